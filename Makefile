@@ -1,0 +1,40 @@
+# Quick start: `make demo` runs cvsim on a bundled deck, `make test` runs every test.
+JOBS ?= $(shell nproc)
+CMAKE ?= cmake
+
+.PHONY: all release test asan demo bench fuzz format clean
+
+all: release
+
+release:
+	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCVSIM_TESTS=OFF
+	$(CMAKE) --build build/release -j $(JOBS)
+
+# Tests build with assertions on (array bounds checks live there).
+test:
+	$(CMAKE) -S . -B build/test -DCMAKE_BUILD_TYPE=Debug
+	$(CMAKE) --build build/test -j $(JOBS)
+	ctest --test-dir build/test --output-on-failure -j $(JOBS)
+
+asan:
+	$(CMAKE) -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DCVSIM_SANITIZE=ON
+	$(CMAKE) --build build/asan -j $(JOBS)
+	ctest --test-dir build/asan --output-on-failure -j $(JOBS)
+
+demo: release
+	rm -rf build/demo && mkdir -p build/demo
+	cp examples/three-node.deck build/demo/
+	touch build/demo/cv.out
+	cd build/demo && ../release/cvsim < ../../examples/three-node.answers
+	@echo "--- build/demo/cv.out holds the model report and the step reports"
+
+bench:
+	$(CMAKE) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DCVSIM_TESTS=OFF -DCVSIM_BENCH=ON
+	$(CMAKE) --build build/bench -j $(JOBS)
+	$(CMAKE) --build build/bench --target run_bench
+
+format:
+	clang-format -i $$(git ls-files '*.h' '*.cc')
+
+clean:
+	rm -rf build

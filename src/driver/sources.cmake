@@ -1,0 +1,1 @@
+target_sources(cvcore PRIVATE src/driver/driver.cc)

@@ -1,0 +1,8 @@
+// CVI: the input phase. (Filled in by the input stages.)
+#include "input/cvi.h"
+
+namespace cvsim {
+
+void CVI() {}
+
+}  // namespace cvsim

@@ -1,0 +1,113 @@
+// The network model store: the one process-wide record every routine reads and writes.
+//
+// All model quantities live here: scalars, node arrays (room for `maxnodes`), link arrays
+// (room for `maxlinks`) and the coefficient matrix of the pressure system. Arrays are 1-based
+// and of fixed capacity; the record is all zeros at process start and is never allocated.
+#pragma once
+
+#include <cassert>
+
+namespace cvsim {
+
+// The model's one real type. Every stored quantity and named intermediate is declared with it,
+// so that a double-precision build for precision studies stays a one-line change.
+using real = float;
+
+inline constexpr int maxnodes = 25;
+inline constexpr int maxlinks = 60;
+
+// A 1-based array of fixed capacity N, used as `pvol(i)` for i = 1..N.
+template <class T, int N>
+class Array {
+ public:
+  static constexpr int room = N;
+  T& operator()(int i) {
+    assert(i >= 1 && i <= N);
+    return cell_[i - 1];
+  }
+  const T& operator()(int i) const {
+    assert(i >= 1 && i <= N);
+    return cell_[i - 1];
+  }
+
+ private:
+  T cell_[N];
+};
+
+// A 1-based R by C matrix stored column by column: (i,k) follows (i-1,k), and column k+1
+// follows the R entries of column k.
+template <class T, int R, int C>
+class Matrix {
+ public:
+  T& operator()(int i, int k) {
+    assert(i >= 1 && i <= R && k >= 1 && k <= C);
+    return cell_[(k - 1) * R + (i - 1)];
+  }
+  const T& operator()(int i, int k) const {
+    assert(i >= 1 && i <= R && k >= 1 && k <= C);
+    return cell_[(k - 1) * R + (i - 1)];
+  }
+
+ private:
+  T cell_[R * C];
+};
+
+struct Store {
+  // Scalars.
+  real time;     // s, simulated time at the end of the step in hand
+  real dt;       // s, time step
+  real gc;       // ft/s2, 32.2
+  real pconv;    // lbf/ft2 per psi, 144.0
+  int mprt;      // steps, print interval of the step report
+  int mprtflg;   // steps since the last step report
+  int nvols;     // number of nodes
+  int links;     // number of links
+  int intn;      // number of internal nodes
+  int inlinks;   // number of internal links
+  int hbw;       // half bandwidth of the internal links' node numbering
+  int bw;        // bandwidth, 2 * hbw - 1
+
+  // Node arrays.
+  Array<int, maxnodes> ipf;       // 1 = external node whose pressure the step holds
+  Array<real, maxnodes> pvol;     // psia
+  Array<real, maxnodes> hvol;     // Btu/lbm
+  Array<real, maxnodes> xvol;     // quality
+  Array<real, maxnodes> dvol;     // lbm/ft3, density (its role changes within a step)
+  Array<real, maxnodes> dvolm;    // lbm/ft3, mixture density carried from step to step
+  Array<real, 40> tvol;           // degF (room for 40; entries 1..nvols are used)
+  Array<real, maxnodes> alpha;    // void fraction
+  Array<real, maxnodes> vol;      // ft3
+  Array<real, maxnodes> avol;     // ft2, printed only
+  Array<real, maxnodes> zvol;     // ft
+  Array<real, maxnodes> qvol;     // Btu/s
+  Array<real, 100> glink;         // printed under "gms"; never computed
+  Array<real, maxnodes> gcvsi;    // printed under "gsi"; never computed
+  Array<real, maxnodes> drhodh;   // lbm/ft3 per Btu/lbm
+  Array<real, maxnodes> drhodp;   // lbm/ft3 per psi
+  Array<real, maxnodes> pold;     // psia, pressure at the start of the step
+  Array<real, maxnodes> hmass;    // divisor work array of the node update
+  Array<real, maxnodes> rhs;      // right-hand side, then solution, then node work array
+
+  // Link arrays.
+  Array<int, maxlinks> from;      // upstream node
+  Array<int, maxlinks> tooo;      // downstream node
+  Array<real, maxlinks> rlink;    // area factor; at most 0.01 closes the link
+  Array<real, maxlinks> xk;       // loss coefficient
+  Array<real, maxlinks> xa;       // ft2, flow area
+  Array<real, maxlinks> xi;       // 1/ft, inertia
+  Array<real, maxlinks> wlink;    // lbm/s, mass flow
+  Array<real, maxlinks> zdh;      // ft, zvol(tooo) - zvol(from)
+  Array<real, maxlinks> dwdp;     // lbm/s per psi
+  Array<real, maxlinks> dlink;    // lbm/ft3, donor density
+
+  // Pressure system.
+  Matrix<real, maxnodes, maxnodes> cmat;
+};
+
+// The single instance. Zero-initialised at process start, as every static object is.
+extern Store store;
+
+// Returns every field to zero; for tests that run several networks in one process.
+void reset_store();
+
+}  // namespace cvsim

@@ -1,0 +1,2 @@
+target_sources(cvcore PRIVATE
+  src/step/cv.cc)

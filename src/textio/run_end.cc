@@ -1,0 +1,8 @@
+// The single throw point of every end of the run; only the driver catches RunEnd.
+#include "textio/records.h"
+
+namespace cvsim {
+
+void end_run(int status) { throw RunEnd{status}; }
+
+}  // namespace cvsim

@@ -1,0 +1,1 @@
+target_sources(cvcore PRIVATE src/textio/records.cc src/textio/run_end.cc)

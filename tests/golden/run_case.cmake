@@ -1,0 +1,70 @@
+# Runs one end-to-end golden case: cmake -DPROGRAM=... -DCASE=<case dir> -DWORK=<dir> -P this.
+#
+# A case folder holds:
+#   answers            the console input
+#   expected.console   standard output, byte for byte
+#   expected.cv.out    "cv.out" after the run (CR LF records)
+#   expected.cv.set    "cv.set" after the run; when absent, the run must leave no "cv.set"
+#   expected.status    the exit status (0 when absent)
+#   expected.stderr    standard error, byte for byte (must be empty when absent)
+#   no-cv.out          marker: start without "cv.out" (otherwise an empty one is made,
+#                      unless the case brings its own "cv.out" with earlier contents)
+# Every other file (the decks, an old "cv.out") is copied into a fresh work folder first.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(GLOB inputs LIST_DIRECTORIES false RELATIVE ${CASE} ${CASE}/*)
+foreach(f ${inputs})
+  if(NOT f MATCHES "^expected\\." AND NOT f STREQUAL "answers" AND NOT f STREQUAL "no-cv.out")
+    file(COPY ${CASE}/${f} DESTINATION ${WORK})
+  endif()
+endforeach()
+if(NOT EXISTS ${CASE}/no-cv.out AND NOT EXISTS ${WORK}/cv.out)
+  file(TOUCH ${WORK}/cv.out)
+endif()
+
+execute_process(COMMAND ${PROGRAM}
+  WORKING_DIRECTORY ${WORK}
+  INPUT_FILE ${CASE}/answers
+  OUTPUT_FILE ${WORK}/actual.console
+  ERROR_FILE ${WORK}/actual.stderr
+  RESULT_VARIABLE status)
+
+set(failed "")
+set(want_status 0)
+if(EXISTS ${CASE}/expected.status)
+  file(STRINGS ${CASE}/expected.status want_status LIMIT_COUNT 1)
+endif()
+if(NOT status STREQUAL want_status)
+  string(APPEND failed "exit status ${status}, expected ${want_status}\n")
+endif()
+
+function(compare actual expected what)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${actual} ${expected}
+    RESULT_VARIABLE differ)
+  if(differ)
+    set(failed "${failed}${what} differs: diff ${expected} ${actual}\n" PARENT_SCOPE)
+  endif()
+endfunction()
+
+compare(${WORK}/actual.console ${CASE}/expected.console "console")
+if(EXISTS ${CASE}/expected.stderr)
+  compare(${WORK}/actual.stderr ${CASE}/expected.stderr "standard error")
+else()
+  file(SIZE ${WORK}/actual.stderr err_size)
+  if(NOT err_size EQUAL 0)
+    file(READ ${WORK}/actual.stderr err_text)
+    string(APPEND failed "unexpected standard error: ${err_text}\n")
+  endif()
+endif()
+if(EXISTS ${CASE}/expected.cv.out)
+  compare(${WORK}/cv.out ${CASE}/expected.cv.out "cv.out")
+endif()
+if(EXISTS ${CASE}/expected.cv.set)
+  compare(${WORK}/cv.set ${CASE}/expected.cv.set "cv.set")
+elseif(EXISTS ${WORK}/cv.set)
+  string(APPEND failed "cv.set was created\n")
+endif()
+
+if(failed)
+  message(FATAL_ERROR "golden case ${CASE}:\n${failed}")
+endif()

@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE ?= cmake
 
-.PHONY: all release test asan demo bench fuzz format clean
+.PHONY: all release test asan demo bench fuzz format clean accuracy
 
 all: release
 
@@ -38,3 +38,9 @@ format:
 
 clean:
 	rm -rf build
+
+# Regenerates docs/properties.md from the property fits and the bundled steam-table values.
+accuracy:
+	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCVSIM_TESTS=OFF
+	$(CMAKE) --build build/release -j $(JOBS) --target property_accuracy
+	build/release/property_accuracy tools/steam_tables.csv > docs/properties.md

@@ -1,2 +1,3 @@
 target_sources(cvcore PRIVATE
-  src/input/cvi.cc)
+  src/input/cvi.cc
+  src/input/initial_state.cc)

@@ -1,1 +1,4 @@
-target_sources(cvcore PRIVATE src/textio/records.cc src/textio/run_end.cc)
+target_sources(cvcore PRIVATE
+  src/textio/records.cc
+  src/textio/run_end.cc
+  src/textio/courout.cc)

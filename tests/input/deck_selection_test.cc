@@ -12,7 +12,7 @@ namespace cvsim {
 namespace {
 
 const std::string prompt = "Provide name of the input file:";
-const std::string missing = " nosuch            does not exist";
+const std::string missing = " nosuch" + std::string(10, ' ') + " does not exist";
 const std::string quit = " Do you want to quit (yes or no)?";
 
 TEST(DeckSelection, QuitAnswersStartingWithYEndTheRun) {

@@ -39,6 +39,7 @@ TEST(Topology, CountsTreatOnlyFlagOneAsExternal) {
 }
 
 struct Band {
+  const char* name;
   int nvols;
   std::vector<std::pair<int, int>> ends;
   std::vector<int> external;
@@ -55,14 +56,16 @@ TEST_P(HalfBandwidth, IsTheLargestInternalSpanPlusOne) {
   EXPECT_EQ(store.bw, c.bw);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Networks, HalfBandwidth,
-    testing::Values(Band{0, {}, {}, 1, 1},                    // no links
-                    Band{3, {{1, 2}, {2, 3}}, {1, 3}, 1, 1},  // every link external
-                    Band{8, {{2, 8}}, {}, 7, 13},             // span 6: allowed
-                    Band{9, {{1, 9}, {3, 2}}, {1}, 2, 3},     // the far link is external
-                    Band{4, {{4, 1}, {2, 3}}, {}, 4, 7},      // the running maximum stays
-                    Band{2, {{2, 2}}, {}, 1, 1}));            // a link onto its own node
+INSTANTIATE_TEST_SUITE_P(Networks, HalfBandwidth,
+                         testing::Values(Band{"NoLinks", 0, {}, {}, 1, 1},
+                                         Band{"AllExternal", 3, {{1, 2}, {2, 3}}, {1, 3}, 1, 1},
+                                         Band{"SpanSixAllowed", 8, {{2, 8}}, {}, 7, 13},
+                                         Band{"FarLinkExternal", 9, {{1, 9}, {3, 2}}, {1}, 2, 3},
+                                         Band{"RunningMaximum", 4, {{4, 1}, {2, 3}}, {}, 4, 7},
+                                         Band{"OwnNode", 2, {{2, 2}}, {}, 1, 1}),
+                         [](const testing::TestParamInfo<Band>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST(Topology, ElevationDifferenceIsTheRiseTowardTooo) {
   network(2, {{1, 2}, {2, 1}}, {});

@@ -7,6 +7,8 @@
 #   expected.cv.set    "cv.set" after the run; when absent, the run must leave no "cv.set"
 #   expected.status    the exit status (0 when absent)
 #   expected.stderr    standard error, byte for byte (must be empty when absent)
+#   expected.stderr.head  instead of expected.stderr: the first line of standard error (a
+#                      fatal report, whose further diagnostic lines are not compared)
 #   no-cv.out          marker: start without "cv.out" (otherwise an empty one is made,
 #                      unless the case brings its own "cv.out" with earlier contents)
 # Every other file (the decks, an old "cv.out") is copied into a fresh work folder first.
@@ -49,6 +51,12 @@ endfunction()
 compare(${WORK}/actual.console ${CASE}/expected.console "console")
 if(EXISTS ${CASE}/expected.stderr)
   compare(${WORK}/actual.stderr ${CASE}/expected.stderr "standard error")
+elseif(EXISTS ${CASE}/expected.stderr.head)
+  file(STRINGS ${WORK}/actual.stderr got_head LIMIT_COUNT 1)
+  file(STRINGS ${CASE}/expected.stderr.head want_head LIMIT_COUNT 1)
+  if(NOT got_head STREQUAL want_head)
+    string(APPEND failed "standard error begins \"${got_head}\", expected \"${want_head}\"\n")
+  endif()
 else()
   file(SIZE ${WORK}/actual.stderr err_size)
   if(NOT err_size EQUAL 0)

@@ -1,0 +1,26 @@
+// Deck reader: records 2 to 9 of the input deck on unit 9 into the model store, the store's
+// constants and the clearing of the node and link arrays.
+#pragma once
+
+namespace cvsim {
+
+// Sets `pconv` and `gc`, reads the title, the print controls and the sizes, rejects sizes the
+// store cannot hold, and reads `dt`. Exit: a size above capacity (status 2).
+void read_sizes();
+
+// Clears the node arrays over 1 to `maxnodes`.
+void clear_nodes();
+
+// Reads `nbnd` and the boundary records into `ipf`. Exit: an index outside 1 to 25 (status 2).
+void read_boundaries();
+
+// Sets `hbw` to 0 and clears the link arrays over 1 to `maxlinks`.
+void clear_links();
+
+// Reads the `links` link records. Exit: an index outside 1 to 60 (status 2).
+void read_links();
+
+// Reads the `nvols` node records. Exit: an index outside 1 to 25 (status 2).
+void read_nodes();
+
+}  // namespace cvsim

@@ -1,0 +1,39 @@
+// Input file selection: the deck-name dialogue, the deck on unit 9, `iset` and "cv.set".
+#include "input/deck_selection.h"
+
+#include "input/cvi_vars.h"
+#include "textio/records.h"
+
+namespace cvsim {
+
+namespace {
+
+// Asks whether to give up after a missing deck. Ends the run (status 0) on an answer whose
+// first character is y or Y; returns for anything else.
+void ask_quit() {
+  write_list(console_out, {cvi_vars.deck.view(), " does not exist"});
+  write_list(console_out, {"Do you want to quit (yes or no)?"});
+  read_line(console_in, cvi_vars.quit);
+  const char first = cvi_vars.quit.c[0];
+  if (first == 'y' || first == 'Y') end_run(exit_normal);
+}
+
+}  // namespace
+
+// Reads: the console. Writes: cvi_vars.deck, quit, iset; connects units 9 and (iset 1) 11.
+// Exits: the quit answer (status 0); a failing connect or read (fatal, status 1).
+void select_deck() {
+  for (;;) {
+    write_formatted(console_out, Format::prompt);
+    read_list(console_in, {cvi_vars.deck});
+    write_list(console_out, {});
+    if (file_exists(cvi_vars.deck.view())) break;
+    ask_quit();
+  }
+  connect_old(deck_unit, cvi_vars.deck.view());
+  read_list(deck_unit, {cvi_vars.iset});
+  // Only 1 asks for the dump; every other value is taken like 0 and creates nothing.
+  if (cvi_vars.iset == 1) connect_new(set_unit, "cv.set");
+}
+
+}  // namespace cvsim

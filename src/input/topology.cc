@@ -1,0 +1,108 @@
+// Network topology and checks: external node and link counts, the link checks, the half
+// bandwidth with its stop, elevation differences and the zero-volume warnings.
+#include "input/topology.h"
+
+#include <cstdlib>
+
+#include "input/cvi_vars.h"
+#include "model/store.h"
+#include "textio/records.h"
+
+namespace cvsim {
+
+namespace {
+
+bool names_node(int node) {
+  return node >= 1 && node <= store.nvols;
+}
+
+// A link is external when either end node is held by its boundary flag.
+bool is_external(int l) {
+  return store.ipf(store.from(l)) == 1 || store.ipf(store.tooo(l)) == 1;
+}
+
+[[noreturn]] void reject_link_end(int l, int node) {
+  write_list(console_out, {" link", l, " names no node:", node});
+  end_run(exit_deck_rejected);
+}
+
+}  // namespace
+
+// Reads: nvols, ipf. Writes: cvi_vars.nsgsextn, intn.
+void count_external_nodes() {
+  int count = 0;
+  for (int i = 1; i <= store.nvols; ++i) {
+    if (store.ipf(i) == 1) ++count;
+  }
+  cvi_vars.nsgsextn = count;
+  store.intn = store.nvols - count;
+}
+
+// Reads: links, nvols, from, tooo, rlink, xa, xi. Every later stage indexes the node arrays
+// by `from` and `tooo`, and the step divides by `xa` and `xi` of every open link.
+void check_links() {
+  for (int l = 1; l <= store.links; ++l) {
+    if (!names_node(store.from(l))) reject_link_end(l, store.from(l));
+    if (!names_node(store.tooo(l))) reject_link_end(l, store.tooo(l));
+  }
+  for (int l = 1; l <= store.links; ++l) {
+    if (!(store.rlink(l) > 0.01f)) continue;
+    if (store.xa(l) == 0.0f || store.xi(l) == 0.0f) {
+      write_list(console_out, {" link", l, " has zero area or inertia"});
+      end_run(exit_deck_rejected);
+    }
+  }
+}
+
+// Reads: links, from, tooo, ipf. Writes: cvi_vars.nsgsexte, inlinks.
+void count_external_links() {
+  int count = 0;
+  for (int l = 1; l <= store.links; ++l) {
+    if (is_external(l)) ++count;
+  }
+  cvi_vars.nsgsexte = count;
+  store.inlinks = store.links - count;
+}
+
+// Reads: links, from, tooo, ipf, hbw (0 from the link clearing). Writes: hbw, bw. The stop
+// writes its record on the console and on "cv.out" and names the first internal link, in
+// link order, whose ends lie 7 or more nodes apart.
+void find_half_bandwidth() {
+  for (int l = 1; l <= store.links; ++l) {
+    if (is_external(l)) continue;
+    const int d = std::abs(store.from(l) - store.tooo(l));
+    const real r = real(double(real(d)) + double(1.0f));
+    if (real(store.hbw) < r) store.hbw = int(r);
+    store.bw = 2 * store.hbw - 1;
+    if (store.hbw > 7) {
+      for (int unit : {console_out, report_unit}) {
+        write_list(unit,
+                   {" half bandwidth > 7 for nodes ", store.from(l), " and  ", store.tooo(l)});
+      }
+      end_run(exit_deck_rejected);
+    }
+  }
+  if (store.hbw <= 0) {
+    store.hbw = 1;
+    store.bw = 1;
+  }
+}
+
+// Reads: links, from, tooo, zvol. Writes: zdh.
+void elevation_differences() {
+  for (int l = 1; l <= store.links; ++l) {
+    const double rise = double(store.zvol(store.tooo(l))) - double(store.zvol(store.from(l)));
+    store.zdh(l) = real(rise);
+  }
+}
+
+// Reads: nvols, vol. The run goes on with the volume as read.
+void check_volumes() {
+  for (int i = 1; i <= store.nvols; ++i) {
+    if (!(store.vol(i) <= 0.0f)) continue;
+    write_list(console_out, {" zero volume for node = ", i});
+    write_list(report_unit, {"  zero volume for node = ", i});
+  }
+}
+
+}  // namespace cvsim

@@ -1,15 +1,12 @@
 // Deck reader: records 2 to 9 of the input deck on unit 9 into the model store, the store's
 // constants and the clearing of the node and link arrays.
 //
-// Boundary, link and node records are read whole into locals, and the index j is checked
-// before anything is stored: the store has no room for an element outside its capacity. A
-// fault elsewhere in the same record (a bad value, the end of the deck) is therefore reported
-// by the read itself, before the index is looked at.
+// A boundary, link or node record is read value by value: its index j is checked as soon as
+// it is read, before the rest of the record, since the store has no element for an index
+// outside its capacity. The rest of the record is then read straight into the element j
+// names, so a slash or a null value leaves the element as it was.
 #include "input/deck_reader.h"
 
-#include <bit>
-#include <cstdint>
-#include <limits>
 #include <string_view>
 
 #include "input/cvi_vars.h"
@@ -20,68 +17,37 @@ namespace cvsim {
 
 namespace {
 
-// The marks of a local that its record did not reach (a slash ended the record) or left null:
-// the element then keeps what it held, as if the record had been read into it directly. No
-// number reads as the float mark; -2147483648, the one integer that doubles as the int mark,
-// leaves its element as it was.
-constexpr int unread_int = std::numeric_limits<int>::min();
-constexpr std::uint32_t unread_bits = 0x7fc0dea5u;
-
-real unread_real() {
-  return std::bit_cast<real>(unread_bits);
-}
-
-void store_read(int value, int& cell) {
-  if (value != unread_int) cell = value;
-}
-
-void store_read(real value, real& cell) {
-  if (std::bit_cast<std::uint32_t>(value) != unread_bits) cell = value;
-}
-
-// Ends the run when the record index j has no element in the store (1 to room).
-void check_index(std::string_view message, int room) {
+// Reads j, the first value of a record, and ends the run when j has no element in the store
+// (1 to room). Returns false when a slash ended the record before j (j keeps its value, and
+// the record fills nothing).
+bool read_index(ListRead& read, std::string_view message, int room) {
+  if (!read.next(cvi_vars.j)) return false;
   const int j = cvi_vars.j;
-  if (j >= 1 && j <= room) return;
+  if (j >= 1 && j <= room) return true;
   write_list(console_out, {message, j});
   end_run(exit_deck_rejected);
 }
 
 void read_boundary_record() {
-  int flag = unread_int;
-  read_list(deck_unit, {cvi_vars.j, flag});
-  check_index(" node number out of range:", maxnodes);
-  store_read(flag, store.ipf(cvi_vars.j));
+  ListRead read(deck_unit);
+  if (!read_index(read, " node number out of range:", maxnodes)) return;
+  read.next(store.ipf(cvi_vars.j));
 }
 
 void read_link_record() {
-  int from = unread_int, tooo = unread_int;
-  real rlink = unread_real(), xk = unread_real(), xa = unread_real();
-  real wlink = unread_real(), xi = unread_real();
-  read_list(deck_unit, {cvi_vars.j, from, tooo, rlink, xk, xa, wlink, xi});
-  check_index(" link number out of range:", maxlinks);
+  ListRead read(deck_unit);
+  if (!read_index(read, " link number out of range:", maxlinks)) return;
   const int j = cvi_vars.j;
-  store_read(from, store.from(j));
-  store_read(tooo, store.tooo(j));
-  store_read(rlink, store.rlink(j));
-  store_read(xk, store.xk(j));
-  store_read(xa, store.xa(j));
-  store_read(wlink, store.wlink(j));
-  store_read(xi, store.xi(j));
+  read.rest({store.from(j), store.tooo(j), store.rlink(j), store.xk(j), store.xa(j), store.wlink(j),
+             store.xi(j)});
 }
 
 void read_node_record() {
-  real avol = unread_real(), vol = unread_real(), pvol = unread_real();
-  real hvol = unread_real(), zvol = unread_real(), qvol = unread_real();
-  read_list(deck_unit, {cvi_vars.j, avol, vol, pvol, hvol, zvol, qvol});
-  check_index(" node number out of range:", maxnodes);
+  ListRead read(deck_unit);
+  if (!read_index(read, " node number out of range:", maxnodes)) return;
   const int j = cvi_vars.j;
-  store_read(avol, store.avol(j));
-  store_read(vol, store.vol(j));
-  store_read(pvol, store.pvol(j));
-  store_read(hvol, store.hvol(j));
-  store_read(zvol, store.zvol(j));
-  store_read(qvol, store.qvol(j));
+  read.rest(
+      {store.avol(j), store.vol(j), store.pvol(j), store.hvol(j), store.zvol(j), store.qvol(j)});
 }
 
 }  // namespace

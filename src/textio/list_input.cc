@@ -239,11 +239,14 @@ void ListRead::convert(const Target& target) const {
   }
 }
 
-void read_list(int unit, std::initializer_list<Target> targets) {
-  ListRead read(unit);
+void ListRead::rest(std::initializer_list<Target> targets) {
   for (const Target& t : targets) {
-    if (!read.next(t)) return;
+    if (!next(t)) return;
   }
+}
+
+void read_list(int unit, std::initializer_list<Target> targets) {
+  ListRead(unit).rest(targets);
 }
 
 }  // namespace cvsim

@@ -140,6 +140,8 @@ class ListRead {
   // Reads the next value into `target`; false once a slash has ended the record (the target
   // then keeps its value). A null value also leaves the target unchanged.
   bool next(Target target);
+  // Reads the targets in turn until the list or the record ends.
+  void rest(std::initializer_list<Target> targets);
 
  private:
   bool scan_value();

@@ -165,6 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"LinkIndex",
                  deck_of(2, 1, {}, {"61 1 2 1.0 2.0 0.5 0.0 20.0"}, {}),
                  {"  link number out of range:          61"}},
+        // As soon as j is read: a bad value or the end of the deck after it comes too late.
+        Rejected{"IndexBeforeBadValue",
+                 deck_of(2, 1, {}, one_link, {"30 abc"}),
+                 {"  node number out of range:          30"}},
+        Rejected{"IndexBeforeEndOfDeck",
+                 deck_of(2, 1, {}, {"61"}, {}),
+                 {"  link number out of range:          61"}},
         Rejected{"NodeIndex",
                  deck_of(2, 1, {}, one_link, {"-3 1.0 10.0 1000.0 500.0 0.0 0.0"}),
                  {"  node number out of range:          -3"}},

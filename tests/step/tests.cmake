@@ -1,1 +1,3 @@
-target_sources(cvsim_tests PRIVATE)
+target_sources(cvsim_tests PRIVATE
+  tests/step/links_test.cc
+  tests/step/pressure_test.cc)

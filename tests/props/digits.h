@@ -1,0 +1,24 @@
+// Comparison of a computed property value with a reference value written to N digits.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace cvsim {
+
+// Succeeds when value rounds to reference at the reference's last written decimal place:
+// "116.78" accepts 116.775 to 116.785.
+inline ::testing::AssertionResult agrees_to_digits(double value, const char* reference) {
+  const double ref = std::strtod(reference, nullptr);
+  const char* point = std::strchr(reference, '.');
+  const int decimals = point ? int(std::strlen(point + 1)) : 0;
+  const double tolerance = 0.5 * std::pow(10.0, -decimals) * (1.0 + 1e-9);
+  if (std::fabs(value - ref) <= tolerance) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "value " << ::testing::PrintToString(value) << " does not round to " << reference;
+}
+
+}  // namespace cvsim

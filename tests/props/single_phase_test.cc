@@ -1,0 +1,78 @@
+// Single-phase properties of pressure and enthalpy: reference values, argument order, and the
+// mismatch with the saturation fits at the saturation line.
+#include "props/single_phase.h"
+
+#include <gtest/gtest.h>
+
+#include "props/digits.h"
+#include "props/saturation.h"
+
+namespace cvsim {
+namespace {
+
+struct reference_case {
+  const char* name;
+  real (*fn)(const real&, const real&);
+  real first;  // enthalpy for the volumes, pressure for the temperatures
+  real second;
+  const char* expected;
+};
+
+TEST(SinglePhase, ReferenceValues) {
+  const reference_case cases[] = {
+      {"EXTVVWHP(180.0, 14.7)", EXTVVWHP, 180.0f, 14.7f, "0.016595"},
+      {"EXTTTWHP(14.7, 180.0)", EXTTTWHP, 14.7f, 180.0f, "211.76"},
+      {"EXTVVWHP(500.0, 2000.0)", EXTVVWHP, 500.0f, 2000.0f, "0.020463"},
+      {"EXTTTWHP(2000.0, 500.0)", EXTTTWHP, 2000.0f, 500.0f, "511.03"},
+      {"EXTVVVHP(1150.5, 14.7)", EXTVVVHP, 1150.5f, 14.7f, "26.754"},
+      {"EXTTTVHP(14.7, 1150.5)", EXTTTVHP, 14.7f, 1150.5f, "212.64"},
+      {"EXTVVVHP(1300.0, 100.0)", EXTVVVHP, 1300.0f, 100.0f, "5.8524"},
+      {"EXTTTVHP(100.0, 1300.0)", EXTTTVHP, 100.0f, 1300.0f, "545.85"},
+  };
+  for (const reference_case& c : cases) {
+    real first = c.first;
+    real second = c.second;
+    EXPECT_TRUE(agrees_to_digits(c.fn(first, second), c.expected)) << c.name;
+    EXPECT_EQ(first, c.first) << c.name;
+    EXPECT_EQ(second, c.second) << c.name;
+  }
+}
+
+// At the saturation line the single-phase fits and the saturation fits do not coincide: at
+// 1000.0 psia they miss vf, vg and ts, so a node changing phase sees small steps.
+TEST(SinglePhase, SaturationLineMismatchAt1000Psia) {
+  real p = 1000.0f;
+  const real hf = HWVSP(p);
+  const real hg = HSVSP(p);
+  EXPECT_TRUE(agrees_to_digits(EXTVVWHP(hf, p), "0.021649"));
+  EXPECT_TRUE(agrees_to_digits(EXTTTWHP(p, hf), "544.49"));
+  EXPECT_TRUE(agrees_to_digits(EXTVVVHP(hg, p), "0.44932"));
+  EXPECT_TRUE(agrees_to_digits(EXTTTVHP(p, hg), "544.98"));
+  EXPECT_TRUE(agrees_to_digits(SVWVSP(p), "0.021542"));
+  EXPECT_TRUE(agrees_to_digits(SVSVSP(p), "0.44752"));
+  EXPECT_TRUE(agrees_to_digits(TVSP(p), "544.94"));
+}
+
+// Out-of-range arguments are neither limited nor changed: the fits simply extrapolate.
+TEST(SinglePhase, ArgumentsAreNeverLimited) {
+  real h = 100.0f;
+  real low = 0.5f;
+  real one = 1.0f;
+  EXPECT_NE(EXTVVVHP(h, low), EXTVVVHP(h, one));
+  EXPECT_NE(EXTTTWHP(low, h), EXTTTWHP(one, h));
+  EXPECT_EQ(low, 0.5f);
+  real high = 4000.0f;
+  EXPECT_NE(EXTVVWHP(h, high), 0.0f);
+  EXPECT_EQ(high, 4000.0f);
+}
+
+// The compressed-liquid volume is the saturated-liquid density fit with h in place of uf.
+TEST(SinglePhase, LiquidVolumeSharesTheDensityFit) {
+  const real h = 400.0f;
+  const real p = 1000.0f;
+  const real rho = liquid_density(h, p);
+  EXPECT_EQ(EXTVVWHP(h, p), real(1.0 / double(rho)));
+}
+
+}  // namespace
+}  // namespace cvsim

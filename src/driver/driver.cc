@@ -1,15 +1,51 @@
-// DRIVER: the run's owner. Placeholder until the batch dialogue lands.
+// DRIVER: the run's owner and the batch dialogue.
+//
+// Connects "cv.out" (unit 10), runs the input phase, sets `time` to 0.0, then asks for batches
+// of steps until a step count of zero or less. Reads and writes `time`, `dt`, `mprt`. Every end
+// of the run arrives here as a RunEnd; the driver closes every unit and returns the status.
 #include "driver/driver.h"
 
 #include "input/cvi.h"
+#include "model/store.h"
+#include "step/cv.h"
 #include "textio/records.h"
 
 namespace cvsim {
+namespace {
+
+// The batch dialogue. `nsteps` is the batch's step count: it starts at 0 and, since a null
+// answer keeps a target's value, keeps its value from batch to batch.
+void run_batches() {
+  Store& s = store;
+  int nsteps = 0;
+  bool done = false;
+  while (!done) {
+    write_list(console_out, {" "});
+    write_list(console_out, {" input # time steps , dt , mprt  "});
+    read_list(console_in, {nsteps, s.dt, s.mprt});
+    if (nsteps <= 0) {
+      done = true;
+      continue;
+    }
+    for (int step = 1; step <= nsteps; ++step) {
+      s.time = static_cast<real>(static_cast<double>(s.time) + static_cast<double>(s.dt));
+      CV();
+    }
+  }
+}
+
+}  // namespace
 
 int DRIVER() {
   int status = exit_normal;
   try {
+    connect_old(report_unit, "cv.out");
     CVI();
+    // The end of the input phase is a flush point: the model report is on disk before the
+    // first prompt.
+    flush_units();
+    store.time = 0.0f;
+    run_batches();
   } catch (const RunEnd& end) {
     status = end.status;
   }

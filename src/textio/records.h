@@ -129,6 +129,33 @@ class Target {
 // values keep their values.
 void read_list(int unit, std::initializer_list<Target> targets);
 
+// A list-directed read taken value by value, for a record whose later targets depend on an
+// earlier value (the index j of a deck record chooses the element the rest fills, and is
+// checked before the rest is read). read_list is this with each target in turn. The read
+// starts at the beginning of the next line; the rest of the line after the last value taken
+// is ignored, since the next read starts on a new line.
+class ListRead {
+ public:
+  explicit ListRead(int unit);
+  // Reads the next value into `target`; false once a slash has ended the record (the target
+  // then keeps its value). A null value also leaves the target unchanged.
+  bool next(Target target);
+
+ private:
+  bool scan_value();
+  void scan_plain();
+  void scan_quoted();
+  void fetch_line();
+  void convert(const Target& target) const;
+
+  int unit_;
+  bool comma_seen_ = true;  // at the start a comma gives a null value
+  bool ended_ = false;
+  int repeat_left_ = 0;
+  bool repeat_null_ = false;
+  bool quoted_ = false;
+};
+
 // Reads the next whole line into a text variable (format (A)): cut or blank-filled.
 template <int N>
 void read_line(int unit, Text<N>& v);

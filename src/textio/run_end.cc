@@ -3,6 +3,8 @@
 
 namespace cvsim {
 
-void end_run(int status) { throw RunEnd{status}; }
+void end_run(int status) {
+  throw RunEnd{status};
+}
 
 }  // namespace cvsim

@@ -1,0 +1,175 @@
+// Edit descriptors: I, F, E and the list-directed integer and float fields.
+#include "textio/edit.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace cvsim {
+namespace {
+
+// Room for the digits of any float in fixed form: 39 integer digits, a point and up to a
+// few dozen decimals; no field of the system asks for more than 7 decimals.
+constexpr int digit_room = 96;
+
+void fill(char* out, int w, char c) {
+  for (int k = 0; k < w; ++k) out[k] = c;
+}
+
+// Right-justifies text of length n in a field of w columns; asterisks when it does not fit.
+void place(char* out, int w, const char* text, int n) {
+  if (n > w) {
+    fill(out, w, '*');
+    return;
+  }
+  fill(out, w - n, ' ');
+  std::memcpy(out + (w - n), text, static_cast<size_t>(n));
+}
+
+// NaN and infinities in a numeric field. Returns false for a finite value.
+bool place_special(char* out, int w, real value) {
+  if (std::isnan(value)) {
+    place(out, w, "NaN", 3);
+    return true;
+  }
+  if (!std::isinf(value)) return false;
+  if (value > 0) {
+    if (w >= 8)
+      place(out, w, "Infinity", 8);
+    else
+      place(out, w, "Inf", 3);
+  } else {
+    if (w >= 9)
+      place(out, w, "-Infinity", 9);
+    else
+      place(out, w, "-Inf", 4);
+  }
+  return true;
+}
+
+// The value in scientific form with `sig` significant digits: the digits (no point) into
+// `digits` and the decimal exponent of the first digit. The value must be finite, not zero.
+int scientific_digits(real value, int sig, char* digits) {
+  char buf[digit_room];
+  const double magnitude = std::fabs(static_cast<double>(value));
+  const auto res =
+      std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, sig - 1);
+  int n = 0;
+  const char* p = buf;
+  for (; p < res.ptr && *p != 'e'; ++p) {
+    if (*p != '.') digits[n++] = *p;
+  }
+  int exponent = 0;
+  std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), res.ptr, exponent);
+  return exponent;
+}
+
+}  // namespace
+
+void edit_i(char* out, int w, int value) {
+  char buf[16];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value);
+  place(out, w, buf, static_cast<int>(res.ptr - buf));
+}
+
+void edit_f(char* out, int w, int d, real value) {
+  if (place_special(out, w, value)) return;
+  char digits[digit_room];
+  const auto res =
+      std::to_chars(digits, digits + sizeof digits, std::fabs(static_cast<double>(value)),
+                    std::chars_format::fixed, d);
+  int n = static_cast<int>(res.ptr - digits);
+  if (d == 0) digits[n++] = '.';
+  bool all_zero = true;
+  for (int k = 0; k < n; ++k) all_zero = all_zero && (digits[k] == '0' || digits[k] == '.');
+  const bool minus = value < 0 && !all_zero;
+
+  char text[digit_room + 2];
+  int len = 0;
+  if (minus) text[len++] = '-';
+  const char* body = digits;
+  int body_len = n;
+  // The zero before the point is written only where the field has room for it.
+  if (digits[0] == '0' && digits[1] == '.' && len + n > w) {
+    ++body;
+    --body_len;
+  }
+  std::memcpy(text + len, body, static_cast<size_t>(body_len));
+  len += body_len;
+  place(out, w, text, len);
+}
+
+void edit_e(char* out, int w, int d, real value) {
+  if (place_special(out, w, value)) return;
+  char digits[digit_room];
+  int exponent = 0;
+  if (value == 0) {
+    fill(digits, d, '0');
+  } else {
+    exponent = scientific_digits(value, d, digits) + 1;
+  }
+  char text[digit_room];
+  int len = 0;
+  if (value < 0) text[len++] = '-';
+  const int full = len + 2 + d + 4;
+  if (full <= w) text[len++] = '0';
+  text[len++] = '.';
+  std::memcpy(text + len, digits, static_cast<size_t>(d));
+  len += d;
+  text[len++] = 'E';
+  text[len++] = exponent < 0 ? '-' : '+';
+  const int e = exponent < 0 ? -exponent : exponent;
+  text[len++] = static_cast<char>('0' + e / 10);
+  text[len++] = static_cast<char>('0' + e % 10);
+  place(out, w, text, len);
+}
+
+void edit_list_int(char* out, int value) {
+  edit_i(out, list_int_width, value);
+}
+
+void edit_list_float(char* out, real value) {
+  const int w = list_float_width;
+  if (place_special(out, w, value)) return;
+  if (value == 0) {
+    place(out, w, "0.0000000E+00", 13);
+    return;
+  }
+  char digits[digit_room];
+  const int exponent7 = scientific_digits(value, 7, digits);
+  char text[32];
+  int len = 0;
+  if (value < 0) text[len++] = '-';
+  if (exponent7 >= -1 && exponent7 <= 6) {
+    // Fixed form: k = exponent7 + 1 digits before the point, 7 - k after it.
+    if (exponent7 == -1) {
+      text[len++] = '0';
+      text[len++] = '.';
+      std::memcpy(text + len, digits, 7);
+      len += 7;
+    } else {
+      const int k = exponent7 + 1;
+      std::memcpy(text + len, digits, static_cast<size_t>(k));
+      len += k;
+      text[len++] = '.';
+      std::memcpy(text + len, digits + k, static_cast<size_t>(7 - k));
+      len += 7 - k;
+    }
+    place(out, 11, text, len);
+    fill(out + 11, 4, ' ');
+    return;
+  }
+  const int exponent = scientific_digits(value, 8, digits);
+  text[len++] = digits[0];
+  text[len++] = '.';
+  std::memcpy(text + len, digits + 1, 7);
+  len += 7;
+  text[len++] = 'E';
+  text[len++] = exponent < 0 ? '-' : '+';
+  const int e = exponent < 0 ? -exponent : exponent;
+  text[len++] = static_cast<char>('0' + e / 10);
+  text[len++] = static_cast<char>('0' + e % 10);
+  place(out, w, text, len);
+}
+
+}  // namespace cvsim

@@ -1,0 +1,249 @@
+// List-directed input: values separated by blanks, tabs or one comma, over as many lines as
+// the targets need; slash, null values, r*v and r*, quoted texts.
+//
+// Errors end the run: 24 when the input ends first, 59 for a broken list syntax (a parenthesis
+// in a value, a closing quote followed by anything but a separator, a repeat count of zero),
+// 64 for a value that does not convert to its target. Floats are rounded once, directly from
+// the decimal to the nearest float.
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "textio/records.h"
+#include "textio/units.h"
+
+namespace cvsim {
+namespace {
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool ends_value(char c) {
+  return is_blank(c) || c == ',' || c == '/';
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool has_parenthesis(const std::string& v) {
+  return v.find_first_of("()") != std::string::npos;
+}
+
+// An optional sign and decimal digits within the 32-bit range.
+bool parse_integer(const std::string& v, int& out) {
+  std::size_t k = 0;
+  bool negative = false;
+  if (k < v.size() && (v[k] == '+' || v[k] == '-')) negative = v[k++] == '-';
+  if (k == v.size()) return false;
+  std::int64_t magnitude = 0;
+  for (; k < v.size(); ++k) {
+    if (!is_digit(v[k])) return false;
+    magnitude = magnitude * 10 + (v[k] - '0');
+    if (magnitude > std::int64_t{2147483648}) return false;
+  }
+  const std::int64_t value = negative ? -magnitude : magnitude;
+  if (value > INT32_MAX) return false;
+  out = static_cast<int>(value);
+  return true;
+}
+
+// An optional sign, digits with an optional decimal point, and an optional exponent (E or D,
+// optional sign, digits). The float nearest the decimal value; a value beyond the float range
+// does not convert, one below the smallest float becomes zero.
+bool parse_float(const std::string& v, real& out) {
+  // The decimal in the form std::from_chars takes: no plus sign, exponent letter e. Kept
+  // between calls so that a read allocates only for its first long value.
+  static std::string text;
+  text.clear();
+  std::size_t k = 0;
+  if (k < v.size() && (v[k] == '+' || v[k] == '-')) {
+    if (v[k] == '-') text.push_back('-');
+    ++k;
+  }
+  int mantissa_digits = 0;
+  for (; k < v.size() && is_digit(v[k]); ++k, ++mantissa_digits) text.push_back(v[k]);
+  if (k < v.size() && v[k] == '.') {
+    // std::from_chars wants a digit before the point.
+    if (mantissa_digits == 0) text.push_back('0');
+    text.push_back('.');
+    for (++k; k < v.size() && is_digit(v[k]); ++k, ++mantissa_digits) text.push_back(v[k]);
+  }
+  if (mantissa_digits == 0) return false;
+  if (k < v.size() && (v[k] == 'E' || v[k] == 'e' || v[k] == 'D' || v[k] == 'd')) {
+    text.push_back('e');
+    ++k;
+    if (k < v.size() && (v[k] == '+' || v[k] == '-')) text.push_back(v[k++]);
+    int exponent_digits = 0;
+    for (; k < v.size() && is_digit(v[k]); ++k, ++exponent_digits) text.push_back(v[k]);
+    if (exponent_digits == 0) return false;
+  }
+  if (k != v.size()) return false;
+
+  real value = 0;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  const auto res = std::from_chars(first, last, value, std::chars_format::general);
+  if (res.ec == std::errc::result_out_of_range) {
+    // Out of range either way: below the smallest float it is zero, above the largest an error.
+    const double magnitude = std::strtod(text.c_str(), nullptr);
+    if (magnitude >= 1.0 || magnitude <= -1.0) return false;
+    value = text[0] == '-' ? -0.0f : 0.0f;
+  } else if (res.ec != std::errc() || res.ptr != last) {
+    return false;
+  }
+  out = value;
+  return true;
+}
+
+}  // namespace
+
+ListRead::ListRead(int unit) : unit_(unit) {
+  if (unit == console_in) flush_for_console_read();
+  in_unit(unit).have_line = false;
+}
+
+void ListRead::fetch_line() {
+  InUnit& u = in_unit(unit_);
+  if (!next_line(u)) {
+    u.have_line = false;
+    fatal_io(err_eof, unit_);
+  }
+  u.have_line = true;
+  u.pos = 0;
+}
+
+bool ListRead::next(Target target) {
+  if (ended_) return false;
+  if (repeat_left_ == 0 && !scan_value()) {
+    ended_ = true;
+    return false;
+  }
+  --repeat_left_;
+  if (!repeat_null_) convert(target);
+  return true;
+}
+
+// Finds the next value, null value or slash. Returns false for a slash.
+bool ListRead::scan_value() {
+  InUnit& u = in_unit(unit_);
+  for (;;) {
+    if (!u.have_line || u.pos >= u.line.size()) {
+      // The end of a line separates like a blank; empty lines are skipped.
+      fetch_line();
+      continue;
+    }
+    const char c = u.line[u.pos];
+    if (is_blank(c)) {
+      ++u.pos;
+      continue;
+    }
+    if (c == ',') {
+      ++u.pos;
+      if (comma_seen_) {
+        repeat_left_ = 1;
+        repeat_null_ = true;
+        return true;
+      }
+      comma_seen_ = true;
+      continue;
+    }
+    if (c == '/') return false;
+    break;
+  }
+  comma_seen_ = false;
+
+  // A repeat count: digits directly followed by an asterisk.
+  int repeat = 1;
+  std::size_t q = u.pos;
+  while (q < u.line.size() && is_digit(u.line[q])) ++q;
+  if (q > u.pos && q < u.line.size() && u.line[q] == '*') {
+    std::int64_t r = 0;
+    for (std::size_t k = u.pos; k < q && r <= INT32_MAX; ++k) r = r * 10 + (u.line[k] - '0');
+    if (r == 0 || r > INT32_MAX) fatal_io(err_syntax, unit_);
+    repeat = static_cast<int>(r);
+    u.pos = q + 1;
+    if (u.pos >= u.line.size() || ends_value(u.line[u.pos])) {
+      repeat_left_ = repeat;
+      repeat_null_ = true;
+      return true;
+    }
+  }
+  repeat_left_ = repeat;
+  repeat_null_ = false;
+  const char c = u.line[u.pos];
+  if (c == '\'' || c == '"')
+    scan_quoted();
+  else
+    scan_plain();
+  return true;
+}
+
+void ListRead::scan_plain() {
+  InUnit& u = in_unit(unit_);
+  const std::size_t start = u.pos;
+  while (u.pos < u.line.size() && !ends_value(u.line[u.pos])) ++u.pos;
+  u.value.assign(u.line, start, u.pos - start);
+  quoted_ = false;
+}
+
+// A text between apostrophes or quotation marks; a doubled delimiter stands for one. A value
+// left open at the end of a line goes on on the next line.
+void ListRead::scan_quoted() {
+  InUnit& u = in_unit(unit_);
+  const char delimiter = u.line[u.pos++];
+  u.value.clear();
+  for (;;) {
+    if (u.pos >= u.line.size()) {
+      fetch_line();
+      continue;
+    }
+    const char c = u.line[u.pos];
+    if (c != delimiter) {
+      u.value.push_back(c);
+      ++u.pos;
+      continue;
+    }
+    if (u.pos + 1 < u.line.size() && u.line[u.pos + 1] == delimiter) {
+      u.value.push_back(delimiter);
+      u.pos += 2;
+      continue;
+    }
+    ++u.pos;
+    break;
+  }
+  if (u.pos < u.line.size() && !ends_value(u.line[u.pos])) fatal_io(err_syntax, unit_);
+  quoted_ = true;
+}
+
+void ListRead::convert(const Target& target) const {
+  const std::string& v = in_unit(unit_).value;
+  switch (target.kind()) {
+    case Target::Kind::text: {
+      const int n = static_cast<int>(v.size()) < target.length() ? static_cast<int>(v.size())
+                                                                 : target.length();
+      std::memcpy(target.text(), v.data(), static_cast<std::size_t>(n));
+      std::memset(target.text() + n, ' ', static_cast<std::size_t>(target.length() - n));
+      return;
+    }
+    case Target::Kind::integer:
+      if (quoted_) fatal_io(err_conversion, unit_);
+      if (has_parenthesis(v)) fatal_io(err_syntax, unit_);
+      if (!parse_integer(v, *target.integer())) fatal_io(err_conversion, unit_);
+      return;
+    case Target::Kind::floating:
+      if (quoted_) fatal_io(err_conversion, unit_);
+      if (has_parenthesis(v)) fatal_io(err_syntax, unit_);
+      if (!parse_float(v, *target.floating())) fatal_io(err_conversion, unit_);
+      return;
+  }
+}
+
+void read_list(int unit, std::initializer_list<Target> targets) {
+  ListRead read(unit);
+  for (const Target& t : targets) {
+    if (!read.next(t)) return;
+  }
+}
+
+}  // namespace cvsim

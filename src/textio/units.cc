@@ -1,0 +1,311 @@
+// Unit connection, buffered record output, line input and the fatal error report.
+#include "textio/units.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "textio/records.h"
+
+namespace cvsim {
+namespace {
+
+OutUnit console_out_unit, report_out_unit, set_out_unit;
+InUnit console_in_unit, deck_in_unit;
+int err_fd = 2;
+
+// The name used to connect, without leading and trailing blanks, NUL-terminated into `out`.
+void set_name(char* out, std::string_view name) {
+  while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  const std::size_t n = name.size() < name_room - 1 ? name.size() : name_room - 1;
+  std::memcpy(out, name.data(), n);
+  out[n] = '\0';
+}
+
+bool write_all(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t k = ::write(fd, p, n);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return false;
+    p += k;
+    n -= static_cast<std::size_t>(k);
+  }
+  return true;
+}
+
+const char* message(int number) {
+  switch (number) {
+    case err_eof:
+      return "end-of-file during read";
+    case err_syntax:
+      return "list-directed I/O syntax error";
+    case err_conversion:
+      return "input conversion error";
+    case err_not_found:
+      return "file not found";
+    case err_exists:
+      return "cannot overwrite existing file";
+    case err_denied:
+      return "permission to access file denied";
+    case err_open:
+      return "open failure";
+    case err_write:
+      return "error during write";
+  }
+  return "input/output error";
+}
+
+const char* unit_name(int number) {
+  switch (number) {
+    case console_in:
+      return "stdin";
+    case console_out:
+      return "stdout";
+    case deck_unit:
+      return deck_in_unit.name;
+    case report_unit:
+      return report_out_unit.name;
+    case set_unit:
+      return set_out_unit.name;
+  }
+  return "";
+}
+
+// Writes one report line on standard error; never buffered.
+void report(int number, int unit) {
+  char line[256];
+  int n = std::snprintf(line, sizeof line, "cvsim: severe (%d): %s, unit %d, file %s\n", number,
+                        message(number), unit, unit_name(unit));
+  if (n > static_cast<int>(sizeof line) - 1) n = sizeof line - 1;
+  write_all(err_fd, line, static_cast<std::size_t>(n));
+}
+
+// For a failed read, a second line that locates it for the user.
+void locate(int number, int unit) {
+  if (unit != console_in && unit != deck_unit) return;
+  const InUnit& u = in_unit(unit);
+  char line[200];
+  int n = 0;
+  if (number == err_eof) {
+    n = std::snprintf(line, sizeof line, "cvsim: %s ends after line %ld\n", unit_name(unit),
+                      u.line_number);
+  } else if (u.have_line) {
+    n = std::snprintf(line, sizeof line, "cvsim: %s, line %ld: %.120s\n", unit_name(unit),
+                      u.line_number, u.line.c_str());
+  }
+  if (n > static_cast<int>(sizeof line) - 1) n = sizeof line - 1;
+  if (n > 0) write_all(err_fd, line, static_cast<std::size_t>(n));
+}
+
+// Writes out a unit's buffer; false when the write failed (the buffer is dropped then).
+bool flush_out(OutUnit& u) {
+  if (!u.connected || u.used == 0) return true;
+  if (u.truncate_pending) {
+    u.truncate_pending = false;
+    struct stat st;
+    if (::fstat(u.fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(u.fd, 0) != 0) {
+      u.used = 0;
+      return false;
+    }
+  }
+  const bool ok = write_all(u.fd, u.buf, u.used);
+  u.used = 0;
+  return ok;
+}
+
+void flush_or_fail(OutUnit& u) {
+  if (!flush_out(u)) fatal_io(err_write, u.number);
+}
+
+int open_error(int e) {
+  if (e == ENOENT) return err_not_found;
+  if (e == EACCES || e == EPERM) return err_denied;
+  return err_open;
+}
+
+}  // namespace
+
+OutUnit& out_unit(int number) {
+  if (number == console_out) return console_out_unit;
+  if (number == report_unit) return report_out_unit;
+  assert(number == set_unit);
+  return set_out_unit;
+}
+
+InUnit& in_unit(int number) {
+  if (number == console_in) return console_in_unit;
+  assert(number == deck_unit);
+  return deck_in_unit;
+}
+
+void fatal_io(int number, int unit) {
+  report(number, unit);
+  locate(number, unit);
+  end_run(exit_io_error);
+}
+
+void put_record(int number, const char* text, std::size_t n) {
+  OutUnit& u = out_unit(number);
+  assert(u.connected);
+  const std::size_t eol = u.console ? 1 : 2;
+  if (u.used + n + eol > out_buffer_room) flush_or_fail(u);
+  std::memcpy(u.buf + u.used, text, n);
+  u.used += n;
+  if (!u.console) u.buf[u.used++] = '\r';
+  u.buf[u.used++] = '\n';
+}
+
+bool next_line(InUnit& u) {
+  u.line.clear();
+  bool got = false;
+  for (;;) {
+    if (u.start == u.end) {
+      if (u.at_end) break;
+      ssize_t k;
+      do {
+        k = ::read(u.fd, u.buf, in_buffer_room);
+      } while (k < 0 && errno == EINTR);
+      if (k <= 0) {
+        u.at_end = true;
+        break;
+      }
+      u.start = 0;
+      u.end = static_cast<std::size_t>(k);
+    }
+    got = true;
+    const char* p = u.buf + u.start;
+    const void* nl = std::memchr(p, '\n', u.end - u.start);
+    if (nl == nullptr) {
+      u.line.append(p, u.end - u.start);
+      u.start = u.end;
+      continue;
+    }
+    const std::size_t n = static_cast<std::size_t>(static_cast<const char*>(nl) - p);
+    u.line.append(p, n);
+    u.start += n + 1;
+    if (!u.line.empty() && u.line.back() == '\r') u.line.pop_back();
+    ++u.line_number;
+    return true;
+  }
+  // A last line without its line end is still a line.
+  if (got && !u.line.empty()) {
+    if (u.line.back() == '\r') u.line.pop_back();
+    ++u.line_number;
+    return true;
+  }
+  return false;
+}
+
+void flush_for_console_read() {
+  flush_or_fail(console_out_unit);
+  flush_units();
+}
+
+bool file_exists(std::string_view name) {
+  char path[name_room];
+  set_name(path, name);
+  struct stat st;
+  return path[0] != '\0' && ::stat(path, &st) == 0;
+}
+
+void connect_old(int unit, std::string_view name) {
+  if (unit == deck_unit) {
+    InUnit& u = deck_in_unit;
+    set_name(u.name, name);
+    const int fd = ::open(u.name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fatal_io(open_error(errno), unit);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      fatal_io(err_open, unit);
+    }
+    u.fd = fd;
+    u.owns_fd = true;
+    u.connected = true;
+    return;
+  }
+  OutUnit& u = out_unit(unit);
+  set_name(u.name, name);
+  const int fd = ::open(u.name, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) fatal_io(open_error(errno), unit);
+  u.fd = fd;
+  u.owns_fd = true;
+  u.connected = true;
+  u.truncate_pending = true;
+}
+
+void connect_new(int unit, std::string_view name) {
+  OutUnit& u = out_unit(unit);
+  set_name(u.name, name);
+  const int fd = ::open(u.name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) fatal_io(errno == EEXIST ? err_exists : open_error(errno), unit);
+  u.fd = fd;
+  u.owns_fd = true;
+  u.connected = true;
+}
+
+void flush_units() {
+  flush_or_fail(report_out_unit);
+  flush_or_fail(set_out_unit);
+}
+
+bool close_units() {
+  bool ok = true;
+  for (OutUnit* u : {&report_out_unit, &set_out_unit, &console_out_unit}) {
+    if (!flush_out(*u)) {
+      report(err_write, u->number);
+      ok = false;
+    }
+    if (u->owns_fd && u->fd >= 0) ::close(u->fd);
+    u->fd = -1;
+    u->owns_fd = false;
+    u->connected = false;
+  }
+  for (InUnit* u : {&deck_in_unit, &console_in_unit}) {
+    if (u->owns_fd && u->fd >= 0) ::close(u->fd);
+    u->fd = -1;
+    u->owns_fd = false;
+    u->connected = false;
+  }
+  return ok;
+}
+
+void reset_units(int in_fd, int out_fd, int error_fd) {
+  close_units();
+  for (OutUnit* u : {&report_out_unit, &set_out_unit, &console_out_unit}) {
+    u->used = 0;
+    u->truncate_pending = false;
+    u->name[0] = '\0';
+  }
+  for (InUnit* u : {&deck_in_unit, &console_in_unit}) {
+    u->at_end = false;
+    u->start = u->end = 0;
+    u->line.clear();
+    u->pos = 0;
+    u->have_line = false;
+    u->line_number = 0;
+    u->name[0] = '\0';
+  }
+  console_out_unit = {};
+  console_out_unit.number = console_out;
+  console_out_unit.console = true;
+  console_out_unit.fd = out_fd;
+  console_out_unit.connected = true;
+  report_out_unit.number = report_unit;
+  set_out_unit.number = set_unit;
+  console_in_unit.number = console_in;
+  console_in_unit.fd = in_fd;
+  console_in_unit.connected = true;
+  deck_in_unit.number = deck_unit;
+  err_fd = error_fd;
+}
+
+// At process start the console is standard input and output, and no file is connected.
+const bool units_ready = (reset_units(0, 1, 2), true);
+
+}  // namespace cvsim

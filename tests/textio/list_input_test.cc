@@ -1,0 +1,211 @@
+// List-directed and text-line input from the deck unit: separators, lines, slash, nulls,
+// repeats, quoted texts and the three read errors.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "support/sandbox.h"
+#include "textio/records.h"
+
+namespace cvsim {
+namespace {
+
+using testing::run_end_status;
+using testing::Sandbox;
+
+class ListInput : public ::testing::Test {
+ protected:
+  void deck(std::string_view text) {
+    sb_.write_file("d", text);
+    connect_old(deck_unit, "d");
+  }
+  // The exit status and first error line of a read that must fail.
+  std::string failure(std::string_view text, std::initializer_list<Target> targets) {
+    deck(text);
+    const int status = run_end_status([&] { read_list(deck_unit, targets); });
+    EXPECT_EQ(status, exit_io_error);
+    return sb_.first_error_line();
+  }
+  Sandbox sb_;
+};
+
+TEST_F(ListInput, SeparatorsAndLines) {
+  deck("1 2.5,3\t,4\n\n  5\n6 7 8\n 9, 10 ignored garbage ( ' \n11\n");
+  int a = 0, c = 0, d = 0, e = 0, f = 0, g = 0, h = 0, i = 0;
+  real b = 0;
+  read_list(deck_unit, {a, b, c, d});
+  // The next read starts on a new line and skips the empty one; values span lines.
+  read_list(deck_unit, {e, f, g});
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2.5f);
+  EXPECT_EQ(c, 3);
+  EXPECT_EQ(d, 4);
+  EXPECT_EQ(e, 5);
+  EXPECT_EQ(f, 6);
+  EXPECT_EQ(g, 7);  // 8 is left on its line
+  read_list(deck_unit, {h, i});
+  EXPECT_EQ(h, 9);
+  EXPECT_EQ(i, 10);
+  read_list(deck_unit, {a});
+  EXPECT_EQ(a, 11);
+}
+
+TEST_F(ListInput, SlashNullsAndRepeats) {
+  deck("1 / 5\n,2,,4\n3*7 2*\n2*0.5 9\n1,\n,3\n");
+  int a = -1, b = -1, c = -1;
+  read_list(deck_unit, {a, b, c});
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, -1);
+  EXPECT_EQ(c, -1);
+  int d = -1;
+  a = b = c = -1;
+  read_list(deck_unit, {a, b, c, d});  // leading comma and two commas: null values
+  EXPECT_EQ(a, -1);
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(c, -1);
+  EXPECT_EQ(d, 4);
+  int r[5] = {0, 0, 0, -1, -1};
+  read_list(deck_unit, {r[0], r[1], r[2], r[3], r[4]});
+  EXPECT_EQ(r[0], 7);
+  EXPECT_EQ(r[2], 7);
+  EXPECT_EQ(r[3], -1);  // 2* is two null values
+  EXPECT_EQ(r[4], -1);
+  real x = 0, y = 0;
+  int z = 0;
+  read_list(deck_unit, {x, y, z});
+  EXPECT_EQ(x, 0.5f);
+  EXPECT_EQ(y, 0.5f);
+  EXPECT_EQ(z, 9);
+  // A comma at the end of a line and one at the start of the next are one separator each.
+  a = b = c = -1;
+  read_list(deck_unit, {a, b, c});
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, -1);
+  EXPECT_EQ(c, 3);
+}
+
+TEST_F(ListInput, FloatForms) {
+  deck("1 -2. .5 +3.25e1 1.5D-2 -7E+2 1e-50 2\n0.1 0.01 1e38\n");
+  real v[8];
+  read_list(deck_unit, {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]});
+  const real want[] = {1.0f, -2.0f, 0.5f, 32.5f, 0.015f, -700.0f, 0.0f, 2.0f};
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(v[k], want[k]) << k;
+  read_list(deck_unit, {v[0], v[1], v[2]});
+  EXPECT_EQ(v[0], 0.1f);
+  EXPECT_EQ(v[1], 0.01f);
+  EXPECT_EQ(v[2], 1e38f);
+}
+
+TEST_F(ListInput, RoundsOnceFromTheDecimal) {
+  // 1.00000005960464477539062500001 lies just above the midpoint of 1 and the next float:
+  // rounding through a double would land on the midpoint and then on 1.
+  deck("1.00000005960464477539062500001\n");
+  real v = 0;
+  read_list(deck_unit, {v});
+  EXPECT_EQ(v, std::nextafter(1.0f, 2.0f));
+}
+
+TEST_F(ListInput, Texts) {
+  deck("abc,def\n'a b,c/d' \"it\"\"s\"\n'open\nclosed' x\n12345678901234567890\n");
+  Text<4> a, b;
+  read_list(deck_unit, {a, b});
+  EXPECT_EQ(a.view(), "abc ");
+  EXPECT_EQ(b.view(), "def ");
+  Text<16> q;
+  Text<5> r;
+  read_list(deck_unit, {q, r});
+  EXPECT_EQ(q.view(), "a b,c/d         ");
+  EXPECT_EQ(r.view(), "it\"s ");
+  read_list(deck_unit, {q});
+  EXPECT_EQ(q.view(), "openclosed      ");
+  read_list(deck_unit, {q});
+  EXPECT_EQ(q.view(), "1234567890123456");
+}
+
+TEST_F(ListInput, TextLines) {
+  deck("\n0123456789ab\r\nlast line without end");
+  Text<8> answer;
+  read_line(deck_unit, answer);
+  EXPECT_EQ(answer.view(), "        ");
+  read_line(deck_unit, answer);
+  EXPECT_EQ(answer.view(), "01234567");
+  Text<70> title;
+  read_line(deck_unit, title);
+  EXPECT_EQ(title.view(), "last line without end" + std::string(49, ' '));
+}
+
+TEST_F(ListInput, CrLfLineEnds) {
+  deck("1 2\r\n3\r\n");
+  int a = 0, b = 0, c = 0;
+  read_list(deck_unit, {a, b});
+  read_list(deck_unit, {c});
+  EXPECT_EQ(a + b + c, 6);
+}
+
+TEST_F(ListInput, EndOfFile) {
+  int a = 0, b = 0;
+  EXPECT_EQ(failure("1\n\n", {a, b}), "cvsim: severe (24): end-of-file during read, unit 9, file d");
+}
+
+struct BadValue {
+  const char* text;
+  bool floating;
+  int number;
+};
+
+class BadValues : public ::testing::TestWithParam<BadValue> {};
+
+TEST_P(BadValues, EndTheRunWithTheirError) {
+  const BadValue& c = GetParam();
+  Sandbox sb;
+  sb.write_file("d", c.text);
+  connect_old(deck_unit, "d");
+  int i = 0;
+  real r = 0;
+  const int status = run_end_status([&] {
+    if (c.floating) read_list(deck_unit, {r});
+    else read_list(deck_unit, {i});
+  });
+  EXPECT_EQ(status, exit_io_error);
+  const std::string what = c.number == err_syntax ? "list-directed I/O syntax error"
+                                                  : "input conversion error";
+  EXPECT_EQ(sb.first_error_line(),
+            "cvsim: severe (" + std::to_string(c.number) + "): " + what + ", unit 9, file d");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListInput, BadValues,
+    ::testing::Values(BadValue{"abc\n", false, 64}, BadValue{"1.0\n", false, 64},
+                      BadValue{"1e3\n", false, 64}, BadValue{"2147483648\n", false, 64},
+                      BadValue{"-2147483649\n", false, 64}, BadValue{"'7'\n", false, 64},
+                      BadValue{"1x\n", true, 64}, BadValue{"1e\n", true, 64},
+                      BadValue{"4e38\n", true, 64}, BadValue{"-\n", true, 64},
+                      BadValue{".\n", true, 64}, BadValue{"inf\n", true, 64},
+                      BadValue{"nan\n", true, 64}, BadValue{"'2.5'\n", true, 64},
+                      BadValue{"(1,2)\n", true, 59}, BadValue{"3)\n", false, 59},
+                      BadValue{"0*5\n", false, 59}, BadValue{"'ab'c\n", true, 59}));
+
+TEST(ListInputText, ClosingQuoteFollowedByTextIsASyntaxError) {
+  Sandbox sb;
+  sb.write_file("d", "'ab'c\n");
+  connect_old(deck_unit, "d");
+  Text<4> t;
+  EXPECT_EQ(run_end_status([&] { read_list(deck_unit, {t}); }), exit_io_error);
+  EXPECT_EQ(sb.first_error_line(),
+            "cvsim: severe (59): list-directed I/O syntax error, unit 9, file d");
+}
+
+TEST(ListInputText, LimitsOfTheIntegerRange) {
+  Sandbox sb;
+  sb.write_file("d", "2147483647 -2147483648 +5\n");
+  connect_old(deck_unit, "d");
+  int a = 0, b = 0, c = 0;
+  read_list(deck_unit, {a, b, c});
+  EXPECT_EQ(a, 2147483647);
+  EXPECT_EQ(b, -2147483647 - 1);
+  EXPECT_EQ(c, 5);
+}
+
+}  // namespace
+}  // namespace cvsim

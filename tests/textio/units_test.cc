@@ -1,0 +1,111 @@
+// Connecting units, the existence test, and the fatal report of connect and write failures.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/sandbox.h"
+#include "textio/records.h"
+
+namespace cvsim {
+namespace {
+
+using testing::run_end_status;
+using testing::Sandbox;
+
+TEST(Units, ExistenceTest) {
+  Sandbox sb;
+  sb.write_file("deck", "0\n");
+  std::filesystem::create_directory(sb.dir() / "folder");
+  EXPECT_TRUE(file_exists("deck            "));  // a 16-character name with its blanks
+  EXPECT_TRUE(file_exists("folder"));
+  EXPECT_FALSE(file_exists("none"));
+  EXPECT_FALSE(file_exists("                "));
+}
+
+struct ConnectCase {
+  const char* name;
+  int unit;
+  bool as_new;
+  const char* setup;  // "file", "dir" or "" (nothing there)
+  const char* first_line;
+};
+
+class ConnectFailures : public ::testing::TestWithParam<ConnectCase> {};
+
+TEST_P(ConnectFailures, ReportAndStatus) {
+  const ConnectCase& c = GetParam();
+  Sandbox sb;
+  const std::string setup = c.setup;
+  if (setup == "file") sb.write_file(c.name, "x");
+  if (setup == "dir") std::filesystem::create_directory(sb.dir() / c.name);
+  const int status = run_end_status([&] {
+    if (c.as_new) connect_new(c.unit, c.name);
+    else connect_old(c.unit, c.name);
+  });
+  EXPECT_EQ(status, exit_io_error);
+  EXPECT_EQ(sb.first_error_line(), c.first_line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, ConnectFailures,
+    ::testing::Values(
+        ConnectCase{"cv.out", report_unit, false, "",
+                    "cvsim: severe (29): file not found, unit 10, file cv.out"},
+        ConnectCase{"cv.out", report_unit, false, "dir",
+                    "cvsim: severe (30): open failure, unit 10, file cv.out"},
+        ConnectCase{"deck", deck_unit, false, "",
+                    "cvsim: severe (29): file not found, unit 9, file deck"},
+        ConnectCase{"deck", deck_unit, false, "dir",
+                    "cvsim: severe (30): open failure, unit 9, file deck"},
+        ConnectCase{"cv.set", set_unit, true, "file",
+                    "cvsim: severe (10): cannot overwrite existing file, unit 11, file cv.set"}));
+
+TEST(Units, NewFileIsCreatedEmpty) {
+  Sandbox sb;
+  connect_new(set_unit, "cv.set");
+  EXPECT_TRUE(sb.exists("cv.set"));
+  EXPECT_TRUE(close_units());
+  EXPECT_EQ(sb.read_file("cv.set"), "");
+}
+
+TEST(Units, WriteToAFullDeviceIsReportedAtTheFlush) {
+  Sandbox sb;
+  std::filesystem::create_symlink("/dev/full", sb.dir() / "cv.out");
+  connect_old(report_unit, "cv.out");
+  write_list(report_unit, {"title"});
+  EXPECT_EQ(run_end_status([] { flush_units(); }), exit_io_error);
+  EXPECT_EQ(sb.first_error_line(), "cvsim: severe (38): error during write, unit 10, file cv.out");
+}
+
+TEST(Units, WriteFailureAtTheEndOfTheRunIsReported) {
+  Sandbox sb;
+  std::filesystem::create_symlink("/dev/full", sb.dir() / "cv.out");
+  connect_old(report_unit, "cv.out");
+  write_list(report_unit, {"title"});
+  EXPECT_FALSE(close_units());
+  EXPECT_EQ(sb.first_error_line(), "cvsim: severe (38): error during write, unit 10, file cv.out");
+}
+
+TEST(Units, ConsoleEndIsUnitFiveStdin) {
+  Sandbox sb("");
+  int n = 0;
+  EXPECT_EQ(run_end_status([&] { read_list(console_in, {n}); }), exit_io_error);
+  EXPECT_EQ(sb.first_error_line(),
+            "cvsim: severe (24): end-of-file during read, unit 5, file stdin");
+}
+
+TEST(Units, ConsoleIsFlushedBeforeAConsoleRead) {
+  Sandbox sb("7\n");
+  write_list(console_out, {" input # time steps , dt , mprt  "});
+  EXPECT_EQ(sb.console(), "");
+  int n = 0;
+  read_list(console_in, {n});
+  EXPECT_EQ(n, 7);
+  EXPECT_EQ(sb.console(), "  input # time steps , dt , mprt  \n");
+}
+
+}  // namespace
+}  // namespace cvsim

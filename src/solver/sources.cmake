@@ -1,1 +1,2 @@
-target_sources(cvcore PRIVATE)
+target_sources(cvcore PRIVATE
+  src/solver/gauss.cc)

@@ -1,8 +1,37 @@
-// CV: one time step. (Filled in by the step phases.)
+// CV: one time step of the whole network, from the start-of-step copies to the step report.
 #include "step/cv.h"
+
+#include "props/dprops.h"
+#include "solver/gauss.h"
+#include "step/phases.h"
+#include "textio/courout.h"
 
 namespace cvsim {
 
-void CV() {}
+// Reads and replaces the network state (pvol, hvol, wlink, dvol, dvolm, xvol, tvol, alpha) and
+// rebuilds the step's work cells (pold, drhodh, drhodp, cmat, rhs, dwdp, dlink, hmass). Ends
+// the run only through GAUSS on a singular pressure system. The work arrays are on the stack:
+// a step allocates nothing.
+void CV() {
+  StepWork w{};
+  start_of_step_copies(w);  // 1: dold, dvol = dvolm, pold
+  DPROPS();                 // 2: drhodh, drhodp at the carried-in density
+  clear_system(w);          // 3
+  start_balances(w);        // 4: pmass, penth
+  start_flow_inflow(w);     // 5: wsign, start-of-step inflow
+  node_rows(w);             // 6: diagonal and rhs of every node
+  link_coefficients(w);     // 7: dlink, dwdp, wexp and the link terms
+  boundary_penalty();       // 8: ipf = 1 rows held
+  GAUSS();                  // 9: new pressures in rhs
+  new_pressures();          // 10: pvol, floored at 0.1 psia
+  new_flows(w);             // 11: wlink
+  enthalpy_content();       // 12: rhs = enthalpy content, hmass = start mass
+  new_flow_inflow();        // 13
+  enthalpy_and_quality();   // 14: hvol, xvol
+  state_from_regime();      // 15: dvol, alpha, tvol
+  node_masses();            // 16: rhs = node mass, hmass = vol
+  mixture_density();        // 17: dvolm
+  COUROUT();                // 18
+}
 
 }  // namespace cvsim

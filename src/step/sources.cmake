@@ -1,2 +1,5 @@
 target_sources(cvcore PRIVATE
-  src/step/cv.cc)
+  src/step/cv.cc
+  src/step/pressure.cc
+  src/step/links.cc
+  src/step/balances.cc)

@@ -1,8 +1,106 @@
-// Placeholder until the step report lands.
+// COUROUT: the Courant value of every link at each step, and the step report on "cv.out" and
+// the console whenever the report counter mprtflg reaches mprt.
 #include "textio/courout.h"
 
-namespace cvsim {
+#include <cmath>
 
-void COUROUT() {}
+#include "textio/records.h"
+
+namespace cvsim {
+namespace {
+
+// Seconds the link's flow needs to move the mean mass of its end nodes, capped at 100 s.
+// Room for every link of the store, so networks of up to 60 links are all computed and shown.
+Array<real, maxlinks> courant;
+
+constexpr real zero_flow_divisor = 0.01f;  // lbm/s, for a link whose flow is exactly 0.0
+constexpr real courant_cap = 100.0f;       // s
+
+constexpr const char* blank28 = "                            ";
+constexpr const char* cvout_time_heading = "                             time(seconds)  ";
+constexpr const char* console_time_heading = "                             time(seconds)";
+constexpr const char* link_heading = "(jun.)  wlink(lbm/s)    courant    ";
+
+// Reads from, tooo, vol, dvol, wlink of links 1..links; writes courant.
+void courant_values() {
+  const Store& s = store;
+  for (int l = 1; l <= s.links; ++l) {
+    const int f = s.from(l);
+    const int t = s.tooo(l);
+    courant(l) =
+        (double(s.vol(t)) * double(s.dvol(t)) + double(s.vol(f)) * double(s.dvol(f))) * 0.5;
+    const real divisor = s.wlink(l) == 0.0f ? zero_flow_divisor : s.wlink(l);
+    courant(l) = double(courant(l)) / double(divisor);
+    courant(l) = std::fabs(courant(l));
+    if (courant(l) > courant_cap) courant(l) = courant_cap;
+  }
+}
+
+// Records 1 to 11: the time and the node heading on both units.
+void report_heading() {
+  const Store& s = store;
+  write_list(report_unit, {" "});
+  write_list(report_unit, {cvout_time_heading});
+  write_list(report_unit, {blank28, s.time});
+  write_list(console_out, {console_time_heading});
+  write_list(console_out, {blank28, s.time});
+  write_list(console_out, {" "});
+  write_list(report_unit, {" "});
+  write_formatted(report_unit, Format::step_header);
+  write_formatted(console_out, Format::step_header);
+  write_list(report_unit, {" "});
+  write_list(console_out, {"  "});
+}
+
+// Record 12: each node line on "cv.out", then the same line on the console.
+void report_nodes() {
+  const Store& s = store;
+  for (int i = 1; i <= s.nvols; ++i) {
+    for (int unit : {report_unit, console_out}) {
+      write_formatted(unit, Format::step_node,
+                      {i, s.pvol(i), s.dvol(i), s.dvolm(i), s.hvol(i), s.xvol(i), s.alpha(i),
+                       s.qvol(i), s.tvol(i)});
+    }
+  }
+}
+
+// Records 13 to 21: the link heading, each link line on both units, the closing records.
+void report_links() {
+  const Store& s = store;
+  write_list(report_unit, {" "});
+  write_list(console_out, {" "});
+  write_list(console_out, {link_heading});
+  write_list(report_unit, {link_heading});
+  write_list(report_unit, {" "});
+  write_list(console_out, {"  "});
+  for (int l = 1; l <= s.links; ++l) {
+    for (int unit : {report_unit, console_out}) {
+      write_formatted(unit, Format::step_link, {l, s.wlink(l), courant(l)});
+    }
+  }
+  write_list(report_unit, {"  "});
+  write_list(console_out, {"  "});
+}
+
+}  // namespace
+
+// Called at the end of every step. Computes courant; counts the step in mprtflg and, when it
+// equals mprt exactly, writes the report to "cv.out" (unit 10) and the console, sets mprtflg
+// to 0 and flushes the units. A counter already past mprt never reports again.
+void COUROUT() {
+  courant_values();
+  Store& s = store;
+  s.mprtflg = s.mprtflg + 1;
+  if (s.mprtflg != s.mprt) return;
+  report_heading();
+  report_nodes();
+  report_links();
+  s.mprtflg = 0;
+  flush_units();
+}
+
+real courant_of(int l) {
+  return courant(l);
+}
 
 }  // namespace cvsim

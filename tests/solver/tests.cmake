@@ -1,1 +1,2 @@
-target_sources(cvsim_tests PRIVATE)
+target_sources(cvsim_tests PRIVATE
+  tests/solver/gauss_test.cc)

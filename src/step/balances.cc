@@ -1,0 +1,131 @@
+// Node balances of the step: energy balance with the new flows, quality, the state of the
+// node's regime from the property functions, the node masses and the mixture density.
+//
+// The property functions get the node's own cells pvol(i) and hvol(i): the saturation
+// functions limit pvol(i) in place, so after phase 14 every pressure lies in 1.0..3180.0 psia.
+#include <cmath>
+
+#include "props/saturation.h"
+#include "props/single_phase.h"
+#include "step/phases.h"
+
+namespace cvsim {
+namespace {
+
+// Phase 13: the sign of a new flow, not stored.
+double sign_of(double w) {
+  return w == 0.0 ? 0.0 : w / std::fabs(w);
+}
+
+// Phase 15, one node: vapour (xvol at least 1.0), mixture, or liquid (xvol at most 0.0).
+void state_of(Store& s, int i) {
+  const real x = s.xvol(i);
+  if (!(x < 1.0f)) {
+    s.dvol(i) = 1.0 / double(EXTVVVHP(s.hvol(i), s.pvol(i)));
+    s.alpha(i) = 1.0f;
+    s.tvol(i) = EXTTTVHP(s.pvol(i), s.hvol(i));
+  } else if (x > 0.0f) {
+    const real vg = SVSVSP(s.pvol(i));
+    const real vf = SVWVSP(s.pvol(i));
+    const real v = (1.0 - double(x)) * double(vf) + double(vg) * double(x);
+    s.dvol(i) = 1.0 / double(v);
+    s.alpha(i) = double(s.dvol(i)) * double(x) * double(vg);
+    s.tvol(i) = TVSP(s.pvol(i));
+  } else {
+    s.dvol(i) = 1.0 / double(EXTVVWHP(s.hvol(i), s.pvol(i)));
+    s.alpha(i) = 0.0f;
+    s.tvol(i) = EXTTTWHP(s.pvol(i), s.hvol(i));
+  }
+}
+
+}  // namespace
+
+// Phase 12. rhs = enthalpy content with heat and pressure work (Btu), hmass = start mass
+// (lbm), both at the carried-in density still in dvol.
+void enthalpy_content() {
+  Store& s = store;
+  const double dt = s.dt;
+  const double pconv = s.pconv;
+  for (int i = 1; i <= s.nvols; ++i) {
+    const double vol = s.vol(i);
+    s.rhs(i) = ((double(s.pvol(i)) - double(s.pold(i))) * (pconv * vol)) / 778.0 +
+               (dt * double(s.qvol(i)) + vol * double(s.dvol(i)) * double(s.hvol(i)));
+    s.hmass(i) = vol * double(s.dvol(i));
+  }
+}
+
+// Phase 13. The new flow of each link enters the node it flows into with dt * |w| of mass and
+// the start-of-step enthalpy of the node it comes from; outflow leaves at the new enthalpy and
+// enters neither side.
+void new_flow_inflow() {
+  Store& s = store;
+  const double dt = s.dt;
+  for (int l = 1; l <= s.links; ++l) {
+    const int i = s.from(l);
+    const int j = s.tooo(l);
+    const double w = s.wlink(l);
+    const double sg = sign_of(w);
+    s.hmass(j) = (1.0 - (1.0 - sg) * 0.5) * (dt * w) + double(s.hmass(j));
+    s.hmass(i) = double(s.hmass(i)) - (1.0 - (sg + 1.0) * 0.5) * (dt * w);
+    s.rhs(j) = (sg + 1.0) * (dt * w * 0.5 * double(s.hvol(i))) + double(s.rhs(j));
+    s.rhs(i) = double(s.rhs(i)) - (1.0 - sg) * (dt * w * 0.5 * double(s.hvol(j)));
+  }
+}
+
+// Phase 14. New hvol of internal nodes (ipf 0; every other ipf keeps its enthalpy), then the
+// quality from the saturation enthalpies, limited to 0.0..1.0. HSVSP is called first, so the
+// pressure is limited to 1.0..3180.0 psia before anything else reads it.
+void enthalpy_and_quality() {
+  Store& s = store;
+  for (int i = 1; i <= s.nvols; ++i) {
+    if (s.ipf(i) == 0) s.hvol(i) = double(s.rhs(i)) / double(s.hmass(i));
+    const real hg = HSVSP(s.pvol(i));
+    const real hf = HWVSP(s.pvol(i));
+    const real hfg = double(hg) - double(hf);
+    const real hf_again = HWVSP(s.pvol(i));
+    s.xvol(i) = (double(s.hvol(i)) - double(hf_again)) / double(hfg);
+    if (s.xvol(i) < 0.0f) s.xvol(i) = 0.0f;
+    if (s.xvol(i) > 1.0f) s.xvol(i) = 1.0f;
+  }
+}
+
+// Phase 15. dvol, alpha and tvol of every node, boundary nodes included, from its regime.
+void state_from_regime() {
+  Store& s = store;
+  for (int i = 1; i <= s.nvols; ++i) state_of(s, i);
+}
+
+// Phase 16. rhs = node mass with the new flows (lbm), hmass = vol (ft3). The base density is
+// the carried-in dvolm (not yet replaced): the node mass vol * dvolm then changes over the
+// step by exactly dt times the net new inflow, and a closed network keeps its total mass.
+void node_masses() {
+  Store& s = store;
+  const double dt = s.dt;
+  for (int i = 1; i <= s.nvols; ++i) {
+    s.rhs(i) = double(s.dvolm(i)) * double(s.vol(i));
+    s.hmass(i) = s.vol(i);
+  }
+  for (int l = 1; l <= s.links; ++l) {
+    const int i = s.from(l);
+    const int j = s.tooo(l);
+    const double w = s.wlink(l);
+    s.rhs(i) = double(s.rhs(i)) - dt * w;
+    s.rhs(j) = dt * w + double(s.rhs(j));
+  }
+}
+
+// Phase 17. New dvolm: mass over volume for internal nodes, the property density for every
+// other ipf; a negative mixture density falls back to the property density.
+void mixture_density() {
+  Store& s = store;
+  for (int i = 1; i <= s.nvols; ++i) {
+    if (s.ipf(i) == 0) {
+      s.dvolm(i) = double(s.rhs(i)) / double(s.hmass(i));
+    } else {
+      s.dvolm(i) = s.dvol(i);
+    }
+    if (s.dvolm(i) < 0.0f) s.dvolm(i) = s.dvol(i);
+  }
+}
+
+}  // namespace cvsim

@@ -1,0 +1,106 @@
+// Link momentum of the step: flow signs, donor densities, the linearised coefficients dwdp and
+// wexp with their terms in the pressure equation, and the new flows.
+//
+// The momentum equation of a link, linearised about its start-of-step flow w, gives the new
+// flow as dwdp * (p'(from) - p'(tooo)) + wexp; friction uses |w| times the new flow and gravity
+// the donor density of the start-of-step direction.
+#include <cmath>
+
+#include "step/phases.h"
+
+namespace cvsim {
+namespace {
+
+// A link whose area factor is at most this is closed: no flow, no terms.
+constexpr real closed_rlink = 0.01f;
+
+// Phase 5, one link: the start-of-step inflow enters the node it flows into, with the mass
+// dt * |w| and the enthalpy of the node it comes from; the node it leaves gains nothing.
+void add_start_inflow(Store& s, StepWork& w, int l) {
+  const int i = s.from(l);
+  const int j = s.tooo(l);
+  const double wl = s.wlink(l);
+  const double sg = w.wsign(l);
+  const double dt = s.dt;
+  w.pmass(j) = (wl - (1.0 - sg) * (wl * 0.5)) * dt + double(w.pmass(j));
+  w.pmass(i) = double(w.pmass(i)) - (wl - (sg + 1.0) * (wl * 0.5)) * dt;
+  w.penth(i) = double(w.penth(i)) - (1.0 - sg) * (dt * 0.5 * wl) * double(s.hvol(j));
+  w.penth(j) = (sg + 1.0) * (dt * 0.5 * wl) * double(s.hvol(i)) + double(w.penth(j));
+}
+
+// Phase 7, one link: its terms in the rows of both end nodes. Each off-diagonal entry gets the
+// same amount, so the matrix stays symmetric until the boundary penalty.
+void add_link_terms(Store& s, const StepWork& w, int l) {
+  const int i = s.from(l);
+  const int j = s.tooo(l);
+  const double dt = s.dt;
+  const double dwdp = s.dwdp(l);
+  const double wexp = w.wexp(l);
+  s.cmat(j, i) = double(s.cmat(j, i)) - dt * dwdp;
+  s.cmat(i, j) = double(s.cmat(i, j)) - dt * dwdp;
+  s.cmat(j, j) = dt * dwdp + double(s.cmat(j, j));
+  s.cmat(i, i) = dt * dwdp + double(s.cmat(i, i));
+  s.rhs(j) = dt * wexp + double(s.rhs(j));
+  s.rhs(i) = double(s.rhs(i)) - dt * wexp;
+}
+
+// Phase 7, one link: donor density, link factor c, dwdp and wexp. A link at rest has no
+// friction in the step (d = xi) and the mean density of its end nodes. A closed link
+// (rlink at most 0.01) gets c = 0: no coefficient and no explicit flow.
+void coefficients_of(Store& s, StepWork& w, int l) {
+  const double di = s.dvol(s.from(l));
+  const double dj = s.dvol(s.tooo(l));
+  s.dlink(l) = (di - dj) * (double(w.wsign(l)) * 0.5) + (di + dj) * 0.5;
+  if (!(s.rlink(l) > closed_rlink)) {
+    s.dwdp(l) = 0.0f;
+    w.wexp(l) = 0.0f;
+    return;
+  }
+  const double dt = s.dt;
+  const double gc = s.gc;
+  const double dlink = s.dlink(l);
+  const double wl = s.wlink(l);
+  const double rlink = s.rlink(l);
+  const double xa = s.xa(l);
+  const double xi = s.xi(l);
+  const real d =
+      (dt * 0.5 * double(s.xk(l)) * std::fabs(wl)) / (rlink * dlink * rlink * xa * xa) + xi;
+  const real c = 1.0 / double(d);
+  s.dwdp(l) = dt * double(c) * gc * double(s.pconv);
+  w.wexp(l) = double(c) * xi * wl - double(c) * dt * dlink * gc * double(s.zdh(l));
+}
+
+}  // namespace
+
+// Phase 5. Reads wlink, from, tooo, hvol, dt; writes wsign and adds the start-of-step inflow
+// of each link, in index order, to pmass and penth.
+void start_flow_inflow(StepWork& w) {
+  Store& s = store;
+  for (int l = 1; l <= s.links; ++l) {
+    const double wl = s.wlink(l);
+    w.wsign(l) = wl == 0.0 ? 0.0 : wl / std::fabs(wl);
+    add_start_inflow(s, w, l);
+  }
+}
+
+// Phase 7. Reads the carried-in dvol, wlink, wsign and the link data; writes dlink, dwdp, wexp
+// and each link's terms in cmat and rhs before the next link is taken.
+void link_coefficients(StepWork& w) {
+  Store& s = store;
+  for (int l = 1; l <= s.links; ++l) {
+    coefficients_of(s, w, l);
+    add_link_terms(s, w, l);
+  }
+}
+
+// Phase 11. New wlink from the new pressures (after the 0.1 psia floor, before the property
+// functions limit them). A closed link ends the step with 0.0.
+void new_flows(const StepWork& w) {
+  Store& s = store;
+  for (int l = 1; l <= s.links; ++l) {
+    const double dp = double(s.pvol(s.from(l))) - double(s.pvol(s.tooo(l)));
+    s.wlink(l) = dp * double(s.dwdp(l)) + double(w.wexp(l));
+  }
+}
+
+}  // namespace cvsim

@@ -1,0 +1,41 @@
+// The phases of one time step, in the order CV runs them, and the step's per-call work arrays.
+//
+// Internal to the step: CV is the only caller besides the tests, which run phases one by one.
+// Every phase is one complete pass over nodes 1..nvols or links 1..links of the store.
+#pragma once
+
+#include "model/store.h"
+
+namespace cvsim {
+
+// Work arrays that live for one call of CV, with the store's capacities.
+struct StepWork {
+  Array<real, maxnodes> dold;   // lbm/ft3, property density of the last state
+  Array<real, maxnodes> pmass;  // lbm, start mass plus the start-of-step inflow over the step
+  Array<real, maxnodes> penth;  // Btu, start enthalpy content, heat and start-of-step inflow
+  Array<real, maxlinks> wexp;   // lbm/s, explicit part of the new flow
+  Array<real, maxlinks> wsign;  // sign of the start-of-step flow: 1.0, -1.0 or 0.0
+};
+
+// Pressure equation (pressure.cc).
+void start_of_step_copies(StepWork& w);  // phase 1
+void clear_system(StepWork& w);          // phase 3
+void start_balances(StepWork& w);        // phase 4
+void node_rows(const StepWork& w);       // phase 6
+void boundary_penalty();                 // phase 8
+void new_pressures();                    // phase 10
+
+// Link momentum and the links' terms of the pressure equation (links.cc).
+void start_flow_inflow(StepWork& w);  // phase 5
+void link_coefficients(StepWork& w);  // phase 7
+void new_flows(const StepWork& w);    // phase 11
+
+// Node balances and state update (balances.cc).
+void enthalpy_content();      // phase 12
+void new_flow_inflow();       // phase 13
+void enthalpy_and_quality();  // phase 14
+void state_from_regime();     // phase 15
+void node_masses();           // phase 16
+void mixture_density();       // phase 17
+
+}  // namespace cvsim

@@ -1,0 +1,88 @@
+// The pressure equation of the step: start balances, node rows, boundary penalty, new pressures.
+//
+// One row per node states its mass balance over the step in the new pressures, with the new
+// enthalpy estimated from the start-of-step flows. The links' terms are added in links.cc.
+#include "step/phases.h"
+
+namespace cvsim {
+namespace {
+
+constexpr real penalty = 1.0e20f;  // holds a boundary node at its start-of-step pressure
+constexpr real pfloor = 0.1f;      // psia, lowest solved pressure kept
+
+}  // namespace
+
+// Phase 1. Reads dvol, dvolm, pvol; writes dold, then dvol = dvolm for the whole step, pold.
+void start_of_step_copies(StepWork& w) {
+  Store& s = store;
+  for (int i = 1; i <= s.nvols; ++i) {
+    w.dold(i) = s.dvol(i);
+    s.dvol(i) = s.dvolm(i);
+    s.pold(i) = s.pvol(i);
+  }
+}
+
+// Phase 3. Clears pmass, penth, rhs and the leading nvols block of cmat.
+void clear_system(StepWork& w) {
+  Store& s = store;
+  for (int i = 1; i <= s.nvols; ++i) {
+    w.pmass(i) = 0.0f;
+    s.rhs(i) = 0.0f;
+    w.penth(i) = 0.0f;
+    for (int k = 1; k <= s.nvols; ++k) s.cmat(i, k) = 0.0f;
+  }
+}
+
+// Phase 4. The node's start mass and its enthalpy content plus the heat of the step.
+void start_balances(StepWork& w) {
+  Store& s = store;
+  const double dt = s.dt;
+  for (int i = 1; i <= s.nvols; ++i) {
+    const double vol = s.vol(i);
+    const double dvol = s.dvol(i);
+    w.pmass(i) = vol * dvol;
+    w.penth(i) = vol * dvol * double(s.hvol(i)) + dt * double(s.qvol(i));
+  }
+}
+
+// Phase 6. Reads vol, drhodh, drhodp, pvol, hvol, dvolm, dold, pmass, penth; sets the diagonal
+// cmat(i,i) and rhs(i). The first term of rhs is the pressure-work part of the enthalpy
+// estimate; (dvolm - dold) is the mass error carried in from the last step.
+void node_rows(const StepWork& w) {
+  Store& s = store;
+  const double pconv = s.pconv;
+  for (int i = 1; i <= s.nvols; ++i) {
+    const double vol = s.vol(i);
+    const double drhodh = s.drhodh(i);
+    const double drhodp = s.drhodp(i);
+    const double pvol = s.pvol(i);
+    const double pmass = w.pmass(i);
+    s.cmat(i, i) = (pconv * vol * vol * drhodh) / (778.0 * pmass) + vol * drhodp;
+    s.rhs(i) = (pconv * vol * vol * drhodh * pvol) / (778.0 * pmass) +
+               ((double(s.dvolm(i)) - double(w.dold(i))) * (1.0 * vol) +
+                ((vol * drhodh * double(s.hvol(i)) + vol * drhodp * pvol) -
+                 vol * drhodh * double(w.penth(i)) / pmass));
+  }
+}
+
+// Phase 8. Rows of nodes with ipf = 1 (that value only): the diagonal as assembled, times the
+// penalty, pins the solution to pvol; the off-diagonal entries stay.
+void boundary_penalty() {
+  Store& s = store;
+  for (int i = 1; i <= s.nvols; ++i) {
+    if (s.ipf(i) != 1) continue;
+    s.rhs(i) = double(penalty) * double(s.cmat(i, i)) * double(s.pvol(i));
+    s.cmat(i, i) = double(penalty) * double(s.cmat(i, i));
+  }
+}
+
+// Phase 10. pvol from the solution in rhs, boundary nodes included, floored at 0.1 psia.
+void new_pressures() {
+  Store& s = store;
+  for (int i = 1; i <= s.nvols; ++i) {
+    s.pvol(i) = s.rhs(i);
+    if (s.pvol(i) < pfloor) s.pvol(i) = pfloor;
+  }
+}
+
+}  // namespace cvsim

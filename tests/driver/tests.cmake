@@ -1,1 +1,2 @@
-target_sources(cvsim_tests PRIVATE)
+target_sources(cvsim_tests PRIVATE
+  tests/driver/driver_test.cc)

@@ -145,10 +145,12 @@ TEST_F(ListInput, CrLfLineEnds) {
 
 TEST_F(ListInput, EndOfFile) {
   int a = 0, b = 0;
-  EXPECT_EQ(failure("1\n\n", {a, b}), "cvsim: severe (24): end-of-file during read, unit 9, file d");
+  EXPECT_EQ(failure("1\n\n", {a, b}),
+            "cvsim: severe (24): end-of-file during read, unit 9, file d");
 }
 
 struct BadValue {
+  const char* label;
   const char* text;
   bool floating;
   int number;
@@ -164,27 +166,34 @@ TEST_P(BadValues, EndTheRunWithTheirError) {
   int i = 0;
   real r = 0;
   const int status = run_end_status([&] {
-    if (c.floating) read_list(deck_unit, {r});
-    else read_list(deck_unit, {i});
+    if (c.floating)
+      read_list(deck_unit, {r});
+    else
+      read_list(deck_unit, {i});
   });
   EXPECT_EQ(status, exit_io_error);
-  const std::string what = c.number == err_syntax ? "list-directed I/O syntax error"
-                                                  : "input conversion error";
+  const std::string what =
+      c.number == err_syntax ? "list-directed I/O syntax error" : "input conversion error";
   EXPECT_EQ(sb.first_error_line(),
             "cvsim: severe (" + std::to_string(c.number) + "): " + what + ", unit 9, file d");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ListInput, BadValues,
-    ::testing::Values(BadValue{"abc\n", false, 64}, BadValue{"1.0\n", false, 64},
-                      BadValue{"1e3\n", false, 64}, BadValue{"2147483648\n", false, 64},
-                      BadValue{"-2147483649\n", false, 64}, BadValue{"'7'\n", false, 64},
-                      BadValue{"1x\n", true, 64}, BadValue{"1e\n", true, 64},
-                      BadValue{"4e38\n", true, 64}, BadValue{"-\n", true, 64},
-                      BadValue{".\n", true, 64}, BadValue{"inf\n", true, 64},
-                      BadValue{"nan\n", true, 64}, BadValue{"'2.5'\n", true, 64},
-                      BadValue{"(1,2)\n", true, 59}, BadValue{"3)\n", false, 59},
-                      BadValue{"0*5\n", false, 59}, BadValue{"'ab'c\n", true, 59}));
+    ::testing::Values(
+        BadValue{"Letters", "abc\n", false, 64}, BadValue{"PointInInteger", "1.0\n", false, 64},
+        BadValue{"ExponentInInteger", "1e3\n", false, 64},
+        BadValue{"AboveIntRange", "2147483648\n", false, 64},
+        BadValue{"BelowIntRange", "-2147483649\n", false, 64},
+        BadValue{"QuotedInteger", "'7'\n", false, 64}, BadValue{"TrailingLetter", "1x\n", true, 64},
+        BadValue{"EmptyExponent", "1e\n", true, 64},
+        BadValue{"BeyondFloatRange", "4e38\n", true, 64}, BadValue{"SignAlone", "-\n", true, 64},
+        BadValue{"PointAlone", ".\n", true, 64}, BadValue{"Inf", "inf\n", true, 64},
+        BadValue{"Nan", "nan\n", true, 64}, BadValue{"QuotedFloat", "'2.5'\n", true, 64},
+        BadValue{"Complex", "(1,2)\n", true, 59}, BadValue{"Parenthesis", "3)\n", false, 59},
+        BadValue{"ZeroRepeat", "0*5\n", false, 59},
+        BadValue{"TextAfterQuote", "'ab'c\n", true, 59}),
+    [](const ::testing::TestParamInfo<BadValue>& p) { return std::string(p.param.label); });
 
 TEST(ListInputText, ClosingQuoteFollowedByTextIsASyntaxError) {
   Sandbox sb;

@@ -27,46 +27,64 @@ TEST(ListOutput, ItemsAndWidths) {
   EXPECT_EQ(console_of([] { write_list(console_out, {"abc"}); }), " abc\n");
   EXPECT_EQ(console_of([] { write_list(console_out, {}); }), " \n");
   EXPECT_EQ(console_of([] { write_list(console_out, {" "}); }), "  \n");
-  EXPECT_EQ(console_of([] { write_list(console_out, {" singularity for row", 3}); }),
+  EXPECT_EQ(console_of([] {
+              write_list(console_out, {" singularity for row", 3});
+            }),
             "  singularity for row           3\n");
   // A text after a number follows it directly.
-  EXPECT_EQ(console_of([] { write_list(console_out, {" link", 2, " names no node:", 0}); }),
+  EXPECT_EQ(console_of([] {
+              write_list(console_out, {" link", 2, " names no node:", 0});
+            }),
             "  link           2 names no node:           0\n");
-  EXPECT_EQ(console_of([] { write_list(console_out, {"set dt=", 0.01f}); }),
+  EXPECT_EQ(console_of([] {
+              write_list(console_out, {"set dt=", 0.01f});
+            }),
             " set dt=  9.9999998E-03\n");
 }
 
 TEST(ListOutput, EightyColumnBreak) {
   // Seven integers: six fill 72 columns, the seventh goes alone onto a second line.
   const std::string twelve = "           1";
-  EXPECT_EQ(console_of([] { write_list(console_out, {1, 1, 1, 1, 1, 1, 1}); }),
+  EXPECT_EQ(console_of([] {
+              write_list(console_out, {1, 1, 1, 1, 1, 1, 1});
+            }),
             twelve + twelve + twelve + twelve + twelve + twelve + "\n" + twelve + "\n");
   // A text that does not fit the columns left starts a new line with its leading blank.
   const std::string seventy(70, 'x');
-  EXPECT_EQ(console_of([&] { write_list(console_out, {std::string_view(seventy), "0123456789"}); }),
+  EXPECT_EQ(console_of([&] {
+              write_list(console_out, {std::string_view(seventy), "0123456789"});
+            }),
             " " + seventy + "\n 0123456789\n");
-  EXPECT_EQ(console_of([&] { write_list(console_out, {std::string_view(seventy), "012345678"}); }),
+  EXPECT_EQ(console_of([&] {
+              write_list(console_out, {std::string_view(seventy), "012345678"});
+            }),
             " " + seventy + "012345678\n");
   // A text longer than a line is cut into pieces; continuation lines begin with one blank.
   const std::string long_text(100, 'y');
   EXPECT_EQ(console_of([&] { write_list(console_out, {std::string_view(long_text)}); }),
             " " + std::string(79, 'y') + "\n " + std::string(21, 'y') + "\n");
-  EXPECT_EQ(console_of([&] { write_list(console_out, {5, std::string_view(long_text)}); }),
+  EXPECT_EQ(console_of([&] {
+              write_list(console_out, {5, std::string_view(long_text)});
+            }),
             "           5\n " + std::string(79, 'y') + "\n " + std::string(21, 'y') + "\n");
 }
 
 TEST(FormattedOutput, TheFormats) {
   EXPECT_EQ(console_of([] { write_formatted(console_out, Format::prompt); }),
             "Provide name of the input file:\n");
-  EXPECT_EQ(console_of([] { write_formatted(console_out, Format::count_line, {3, 2}); }),
-            "      3        2\n");
-  EXPECT_EQ(console_of([] { write_formatted(console_out, Format::boundary_table, {1, 1}); }),
-            " 1         1\n");
   EXPECT_EQ(console_of([] {
-              write_formatted(console_out, Format::link_table,
-                              {1, 1, 2, 1.0f, 0.0f, 2.0f, 0.5f, 20.0f});
+              write_formatted(console_out, Format::count_line, {3, 2});
             }),
-            " 1   1   2    1.000   0.000E+00   2.00   0.50   0.200E+02\n");
+            "      3        2\n");
+  EXPECT_EQ(console_of([] {
+              write_formatted(console_out, Format::boundary_table, {1, 1});
+            }),
+            " 1         1\n");
+  EXPECT_EQ(
+      console_of([] {
+        write_formatted(console_out, Format::link_table, {1, 1, 2, 1.0f, 0.0f, 2.0f, 0.5f, 20.0f});
+      }),
+      " 1   1   2    1.000   0.000E+00   2.00   0.50   0.200E+02\n");
   EXPECT_EQ(console_of([] {
               write_formatted(console_out, Format::volume_table, {1, 100.0f, 1.0f});
             }),
@@ -88,11 +106,14 @@ TEST(FormattedOutput, TheFormats) {
   });
   EXPECT_EQ(node, " 2  950.00  48.00  48.50  500.00   0.00   0.00     10.00  470.25\n");
   EXPECT_EQ(node.size(), 65u);
-  EXPECT_EQ(console_of([] { write_formatted(console_out, Format::step_link, {1, -4.0f, 2.0f}); }),
+  EXPECT_EQ(console_of([] {
+              write_formatted(console_out, Format::step_link, {1, -4.0f, 2.0f});
+            }),
             " 1           -4.00          2.0000\n");
   const std::string title(70, 't');
-  EXPECT_EQ(console_of([&] { write_formatted(console_out, Format::title, {std::string_view(title)}); }),
-            title + "\n");
+  EXPECT_EQ(
+      console_of([&] { write_formatted(console_out, Format::title, {std::string_view(title)}); }),
+      title + "\n");
 }
 
 TEST(FileOutput, RecordsEndWithCarriageReturnAndLineFeed) {

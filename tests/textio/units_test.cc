@@ -26,6 +26,7 @@ TEST(Units, ExistenceTest) {
 }
 
 struct ConnectCase {
+  const char* label;
   const char* name;
   int unit;
   bool as_new;
@@ -42,8 +43,10 @@ TEST_P(ConnectFailures, ReportAndStatus) {
   if (setup == "file") sb.write_file(c.name, "x");
   if (setup == "dir") std::filesystem::create_directory(sb.dir() / c.name);
   const int status = run_end_status([&] {
-    if (c.as_new) connect_new(c.unit, c.name);
-    else connect_old(c.unit, c.name);
+    if (c.as_new)
+      connect_new(c.unit, c.name);
+    else
+      connect_old(c.unit, c.name);
   });
   EXPECT_EQ(status, exit_io_error);
   EXPECT_EQ(sb.first_error_line(), c.first_line);
@@ -52,16 +55,17 @@ TEST_P(ConnectFailures, ReportAndStatus) {
 INSTANTIATE_TEST_SUITE_P(
     Units, ConnectFailures,
     ::testing::Values(
-        ConnectCase{"cv.out", report_unit, false, "",
+        ConnectCase{"MissingReport", "cv.out", report_unit, false, "",
                     "cvsim: severe (29): file not found, unit 10, file cv.out"},
-        ConnectCase{"cv.out", report_unit, false, "dir",
+        ConnectCase{"ReportIsDirectory", "cv.out", report_unit, false, "dir",
                     "cvsim: severe (30): open failure, unit 10, file cv.out"},
-        ConnectCase{"deck", deck_unit, false, "",
+        ConnectCase{"MissingDeck", "deck", deck_unit, false, "",
                     "cvsim: severe (29): file not found, unit 9, file deck"},
-        ConnectCase{"deck", deck_unit, false, "dir",
+        ConnectCase{"DeckIsDirectory", "deck", deck_unit, false, "dir",
                     "cvsim: severe (30): open failure, unit 9, file deck"},
-        ConnectCase{"cv.set", set_unit, true, "file",
-                    "cvsim: severe (10): cannot overwrite existing file, unit 11, file cv.set"}));
+        ConnectCase{"SetExists", "cv.set", set_unit, true, "file",
+                    "cvsim: severe (10): cannot overwrite existing file, unit 11, file cv.set"}),
+    [](const ::testing::TestParamInfo<ConnectCase>& p) { return std::string(p.param.label); });
 
 TEST(Units, NewFileIsCreatedEmpty) {
   Sandbox sb;

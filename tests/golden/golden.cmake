@@ -1,4 +1,4 @@
-# End-to-end golden cases: each folder under tests/golden/ that holds a "deck" file is one case.
+# End-to-end golden cases: each folder under tests/golden/ that holds an "answers" file is one case.
 file(GLOB cvsim_golden_cases LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/tests/golden/*)
 foreach(case_dir ${cvsim_golden_cases})
   if(IS_DIRECTORY ${case_dir} AND EXISTS ${case_dir}/answers)

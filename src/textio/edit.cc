@@ -64,6 +64,17 @@ int scientific_digits(real value, int sig, char* digits) {
   return exponent;
 }
 
+// Appends E, the sign and the two digits of a decimal exponent; a float's exponent never needs
+// a third digit (its range is 1.4E-45 to 3.4E+38). Returns the new length.
+int append_exponent(char* text, int len, int exponent) {
+  text[len++] = 'E';
+  text[len++] = exponent < 0 ? '-' : '+';
+  const int e = exponent < 0 ? -exponent : exponent;
+  text[len++] = static_cast<char>('0' + e / 10);
+  text[len++] = static_cast<char>('0' + e % 10);
+  return len;
+}
+
 }  // namespace
 
 void edit_i(char* out, int w, int value) {
@@ -116,11 +127,7 @@ void edit_e(char* out, int w, int d, real value) {
   text[len++] = '.';
   std::memcpy(text + len, digits, static_cast<size_t>(d));
   len += d;
-  text[len++] = 'E';
-  text[len++] = exponent < 0 ? '-' : '+';
-  const int e = exponent < 0 ? -exponent : exponent;
-  text[len++] = static_cast<char>('0' + e / 10);
-  text[len++] = static_cast<char>('0' + e % 10);
+  len = append_exponent(text, len, exponent);
   place(out, w, text, len);
 }
 
@@ -164,11 +171,7 @@ void edit_list_float(char* out, real value) {
   text[len++] = '.';
   std::memcpy(text + len, digits + 1, 7);
   len += 7;
-  text[len++] = 'E';
-  text[len++] = exponent < 0 ? '-' : '+';
-  const int e = exponent < 0 ? -exponent : exponent;
-  text[len++] = static_cast<char>('0' + e / 10);
-  text[len++] = static_cast<char>('0' + e % 10);
+  len = append_exponent(text, len, exponent);
   place(out, w, text, len);
 }
 

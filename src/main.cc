@@ -1,4 +1,6 @@
 // cvsim: transients in small thermal-hydraulic networks.
 #include "driver/driver.h"
 
-int main() { return cvsim::DRIVER(); }
+int main() {
+  return cvsim::DRIVER();
+}

@@ -5,6 +5,8 @@ namespace cvsim {
 
 Store store;
 
-void reset_store() { store = Store{}; }
+void reset_store() {
+  store = Store{};
+}
 
 }  // namespace cvsim

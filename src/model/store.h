@@ -54,51 +54,51 @@ class Matrix {
 
 struct Store {
   // Scalars.
-  real time;     // s, simulated time at the end of the step in hand
-  real dt;       // s, time step
-  real gc;       // ft/s2, 32.2
-  real pconv;    // lbf/ft2 per psi, 144.0
-  int mprt;      // steps, print interval of the step report
-  int mprtflg;   // steps since the last step report
-  int nvols;     // number of nodes
-  int links;     // number of links
-  int intn;      // number of internal nodes
-  int inlinks;   // number of internal links
-  int hbw;       // half bandwidth of the internal links' node numbering
-  int bw;        // bandwidth, 2 * hbw - 1
+  real time;    // s, simulated time at the end of the step in hand
+  real dt;      // s, time step
+  real gc;      // ft/s2, 32.2
+  real pconv;   // lbf/ft2 per psi, 144.0
+  int mprt;     // steps, print interval of the step report
+  int mprtflg;  // steps since the last step report
+  int nvols;    // number of nodes
+  int links;    // number of links
+  int intn;     // number of internal nodes
+  int inlinks;  // number of internal links
+  int hbw;      // half bandwidth of the internal links' node numbering
+  int bw;       // bandwidth, 2 * hbw - 1
 
   // Node arrays.
-  Array<int, maxnodes> ipf;       // 1 = external node whose pressure the step holds
-  Array<real, maxnodes> pvol;     // psia
-  Array<real, maxnodes> hvol;     // Btu/lbm
-  Array<real, maxnodes> xvol;     // quality
-  Array<real, maxnodes> dvol;     // lbm/ft3, density (its role changes within a step)
-  Array<real, maxnodes> dvolm;    // lbm/ft3, mixture density carried from step to step
-  Array<real, 40> tvol;           // degF (room for 40; entries 1..nvols are used)
-  Array<real, maxnodes> alpha;    // void fraction
-  Array<real, maxnodes> vol;      // ft3
-  Array<real, maxnodes> avol;     // ft2, printed only
-  Array<real, maxnodes> zvol;     // ft
-  Array<real, maxnodes> qvol;     // Btu/s
-  Array<real, 100> glink;         // printed under "gms"; never computed
-  Array<real, maxnodes> gcvsi;    // printed under "gsi"; never computed
-  Array<real, maxnodes> drhodh;   // lbm/ft3 per Btu/lbm
-  Array<real, maxnodes> drhodp;   // lbm/ft3 per psi
-  Array<real, maxnodes> pold;     // psia, pressure at the start of the step
-  Array<real, maxnodes> hmass;    // divisor work array of the node update
-  Array<real, maxnodes> rhs;      // right-hand side, then solution, then node work array
+  Array<int, maxnodes> ipf;      // 1 = external node whose pressure the step holds
+  Array<real, maxnodes> pvol;    // psia
+  Array<real, maxnodes> hvol;    // Btu/lbm
+  Array<real, maxnodes> xvol;    // quality
+  Array<real, maxnodes> dvol;    // lbm/ft3, density (its role changes within a step)
+  Array<real, maxnodes> dvolm;   // lbm/ft3, mixture density carried from step to step
+  Array<real, 40> tvol;          // degF (room for 40; entries 1..nvols are used)
+  Array<real, maxnodes> alpha;   // void fraction
+  Array<real, maxnodes> vol;     // ft3
+  Array<real, maxnodes> avol;    // ft2, printed only
+  Array<real, maxnodes> zvol;    // ft
+  Array<real, maxnodes> qvol;    // Btu/s
+  Array<real, 100> glink;        // printed under "gms"; never computed
+  Array<real, maxnodes> gcvsi;   // printed under "gsi"; never computed
+  Array<real, maxnodes> drhodh;  // lbm/ft3 per Btu/lbm
+  Array<real, maxnodes> drhodp;  // lbm/ft3 per psi
+  Array<real, maxnodes> pold;    // psia, pressure at the start of the step
+  Array<real, maxnodes> hmass;   // divisor work array of the node update
+  Array<real, maxnodes> rhs;     // right-hand side, then solution, then node work array
 
   // Link arrays.
-  Array<int, maxlinks> from;      // upstream node
-  Array<int, maxlinks> tooo;      // downstream node
-  Array<real, maxlinks> rlink;    // area factor; at most 0.01 closes the link
-  Array<real, maxlinks> xk;       // loss coefficient
-  Array<real, maxlinks> xa;       // ft2, flow area
-  Array<real, maxlinks> xi;       // 1/ft, inertia
-  Array<real, maxlinks> wlink;    // lbm/s, mass flow
-  Array<real, maxlinks> zdh;      // ft, zvol(tooo) - zvol(from)
-  Array<real, maxlinks> dwdp;     // lbm/s per psi
-  Array<real, maxlinks> dlink;    // lbm/ft3, donor density
+  Array<int, maxlinks> from;    // upstream node
+  Array<int, maxlinks> tooo;    // downstream node
+  Array<real, maxlinks> rlink;  // area factor; at most 0.01 closes the link
+  Array<real, maxlinks> xk;     // loss coefficient
+  Array<real, maxlinks> xa;     // ft2, flow area
+  Array<real, maxlinks> xi;     // 1/ft, inertia
+  Array<real, maxlinks> wlink;  // lbm/s, mass flow
+  Array<real, maxlinks> zdh;    // ft, zvol(tooo) - zvol(from)
+  Array<real, maxlinks> dwdp;   // lbm/s per psi
+  Array<real, maxlinks> dlink;  // lbm/ft3, donor density
 
   // Pressure system.
   Matrix<real, maxnodes, maxnodes> cmat;

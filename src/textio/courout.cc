@@ -55,7 +55,7 @@ void report_heading() {
   write_list(console_out, {"  "});
 }
 
-// The step node and link formats are wider than neither of these columns.
+// Room for a step line: the node line has 64 columns, the link line 34.
 constexpr int step_line_room = 64;
 
 // Writes one line of a step format (I, X and F descriptors only) on "cv.out" and then the same

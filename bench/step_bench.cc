@@ -149,9 +149,9 @@ std::filesystem::path deck_of(const BenchPaths& paths, int nodes) {
 void register_step_benchmarks(const BenchPaths& paths) {
   add("step", step_silent, paths, {5, 10, 15, 20, 25});
   add("report_step", step_report, paths, {25});
-  add("gauss", gauss_alone, paths, {25});
-  add("gauss_refill", refill_alone, paths, {25});
-  add("props", props_alone, paths, {25});
+  add("gauss", gauss_alone, paths, {5, 10, 15, 20, 25});
+  add("gauss_refill", refill_alone, paths, {5, 10, 15, 20, 25});
+  add("props", props_alone, paths, {5, 10, 15, 20, 25});
 }
 
 }  // namespace cvsim

@@ -17,6 +17,13 @@ const char* verdict(bool met) {
   return met ? "met" : "MISSED";
 }
 
+// The name of a benchmark with its node count, as the table shows it: "step/25".
+std::string key(const char* name, int nodes) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s/%d", name, nodes);
+  return text;
+}
+
 }  // namespace
 
 void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
@@ -28,7 +35,9 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
     f.ns = r.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(r.time_unit);
     if (r.counters.count("nodes") != 0) f.nodes = r.counters.at("nodes");
     if (r.counters.count("links") != 0) f.links = r.counters.at("links");
-    medians_[r.run_name.function_name + "/" + r.run_name.args] = f;
+    std::string name = r.run_name.function_name;
+    name.append("/").append(r.run_name.args);
+    medians_[name] = f;
   }
 }
 
@@ -37,16 +46,22 @@ const SummaryReporter::Figure* SummaryReporter::find(const std::string& name) co
   return it == medians_.end() ? nullptr : &it->second;
 }
 
-// A silent step by network size, with its cost per node and per link.
+// A silent step by network size, split into its property calls, its solve and the rest.
 void SummaryReporter::print_scaling() const {
-  std::printf("\nSilent step by network size (median of %d repetitions)\n", repetitions);
-  std::printf("  nodes  links   step (us)   per node (ns)   per link (ns)   vs 5 nodes\n");
+  std::printf("\nSilent step by network size (median of %d repetitions; times in us)\n",
+              repetitions);
+  std::printf("  nodes  links     step    props    GAUSS     rest   step/node   vs 5 nodes\n");
   const Figure* base = find("step/5");
   for (int n : {5, 10, 15, 20, 25}) {
-    const Figure* f = find("step/" + std::to_string(n));
-    if (f == nullptr) continue;
-    std::printf("  %5.0f  %5.0f  %10.3f  %14.1f  %14.1f  %10.2f\n", f->nodes, f->links, f->ns / 1e3,
-                f->ns / f->nodes, f->ns / f->links, base != nullptr ? f->ns / base->ns : 0.0);
+    const Figure* f = find(key("step", n));
+    const Figure* props = find(key("props", n));
+    const Figure* gauss = find(key("gauss", n));
+    const Figure* refill = find(key("gauss_refill", n));
+    if (f == nullptr || props == nullptr || gauss == nullptr || refill == nullptr) continue;
+    const double solve = gauss->ns - refill->ns;
+    std::printf("  %5.0f  %5.0f  %7.3f  %7.3f  %7.3f  %7.3f  %10.3f  %11.2f\n", f->nodes, f->links,
+                f->ns / 1e3, props->ns / 1e3, solve / 1e3, (f->ns - props->ns - solve) / 1e3,
+                f->ns / 1e3 / f->nodes, base != nullptr ? f->ns / base->ns : 0.0);
   }
 }
 

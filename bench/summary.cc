@@ -86,9 +86,11 @@ void SummaryReporter::print_shares() const {
 
 void SummaryReporter::print_targets() const {
   std::printf("\nTargets\n");
-  std::printf("  no heap allocation in a step or a report: %s\n",
-              verdict(allocation_failures() == 0));
   const Figure* step = find("step/25");
+  const Figure* report = find("report_step/25");
+  std::printf(
+      "  no heap allocation in a step or a report: %s\n",
+      step == nullptr && report == nullptr ? "not measured" : verdict(allocation_failures() == 0));
   const Figure* props = find("props/25");
   const Figure* gauss = find("gauss/25");
   const Figure* refill = find("gauss_refill/25");
@@ -97,7 +99,6 @@ void SummaryReporter::print_targets() const {
     std::printf("  step / (property calls + GAUSS) = %.2f (at most %.1f): %s\n", ratio, step_target,
                 verdict(!(ratio > step_target)));
   }
-  const Figure* report = find("report_step/25");
   if (step != nullptr && report != nullptr) {
     const double ratio = report->ns / step->ns;
     std::printf("  report step / silent step = %.2f (at most %.1f): %s\n", ratio, report_target,

@@ -1,0 +1,19 @@
+# The benchmarks: one program, cvsim_bench, and `run_bench`, which runs it and prints the table.
+find_package(benchmark REQUIRED)
+
+add_executable(cvsim_bench
+  bench/main.cc
+  bench/alloc_count.cc
+  bench/network.cc
+  bench/step_bench.cc
+  bench/run_bench.cc
+  bench/summary.cc)
+target_include_directories(cvsim_bench PRIVATE bench)
+target_link_libraries(cvsim_bench PRIVATE cvcore benchmark::benchmark)
+
+# The whole-run benchmark runs the program built here on the deck of this folder.
+add_custom_target(run_bench
+  COMMAND cvsim_bench --decks=${CMAKE_SOURCE_DIR}/bench --cvsim=$<TARGET_FILE:cvsim>
+  DEPENDS cvsim_bench cvsim
+  USES_TERMINAL
+  VERBATIM)

@@ -1,0 +1,157 @@
+// In-process benchmarks: a silent step at 5 to 25 nodes, a report step, GAUSS alone on the
+// full pressure system (and the refill of that system alone), and the property calls of a step.
+#include <string>
+
+#include "bench.h"
+#include "model/store.h"
+#include "network.h"
+#include "props/dprops.h"
+#include "props/saturation.h"
+#include "props/single_phase.h"
+#include "solver/gauss.h"
+#include "step/phases.h"
+
+namespace cvsim {
+namespace {
+
+// The report step rewinds its output files after this many reports (timer paused).
+constexpr int reports_per_rewind = 1000;
+
+// The pressure system of one step as GAUSS receives it. Static: refilling it allocates nothing.
+struct PressureSystem {
+  Matrix<real, maxnodes, maxnodes> cmat;
+  Array<real, maxnodes> rhs;
+};
+PressureSystem saved_system;
+
+// Phases 1 to 8 of CV on the network in hand, then the store is put back as it was: the
+// system of the next step, in saved_system.
+void capture_system() {
+  const Store before = store;
+  StepWork w{};
+  start_of_step_copies(w);
+  DPROPS();
+  clear_system(w);
+  start_balances(w);
+  start_flow_inflow(w);
+  node_rows(w);
+  link_coefficients(w);
+  boundary_penalty();
+  saved_system.cmat = store.cmat;
+  saved_system.rhs = store.rhs;
+  store = before;
+}
+
+void refill_system() {
+  store.cmat = saved_system.cmat;
+  store.rhs = saved_system.rhs;
+}
+
+// The property calls of one step, on the node cells as the step passes them: DPROPS, then
+// per node the three saturation enthalpies of phase 14 and the regime's calls of phase 15.
+double property_calls() {
+  Store& s = store;
+  DPROPS();
+  double sum = 0.0;
+  for (int i = 1; i <= s.nvols; ++i) {
+    sum += HSVSP(s.pvol(i)) + HWVSP(s.pvol(i)) + HWVSP(s.pvol(i));
+    const real x = s.xvol(i);
+    if (!(x < 1.0f)) {
+      sum += EXTVVVHP(s.hvol(i), s.pvol(i)) + EXTTTVHP(s.pvol(i), s.hvol(i));
+    } else if (x > 0.0f) {
+      sum += SVSVSP(s.pvol(i)) + SVWVSP(s.pvol(i)) + TVSP(s.pvol(i));
+    } else {
+      sum += EXTVVWHP(s.hvol(i), s.pvol(i)) + EXTTTWHP(s.pvol(i), s.hvol(i));
+    }
+  }
+  return sum;
+}
+
+// Loads the deck and runs it under way; false (benchmark skipped) when the input phase failed.
+bool load(benchmark::State& state, BenchNetwork& net) {
+  if (!net.ok()) {
+    failures().push_back(net.error());
+    state.SkipWithError(net.error().c_str());
+    return false;
+  }
+  net.run_silent(warmup_steps);
+  state.counters["nodes"] = store.nvols;
+  state.counters["links"] = store.links;
+  return true;
+}
+
+void step_silent(benchmark::State& state, const BenchPaths& paths) {
+  BenchNetwork net(deck_of(paths, static_cast<int>(state.range(0))));
+  if (!load(state, net)) return;
+  timed_loop(state, "step", [](benchmark::State&) { driver_step(); });
+}
+
+// mprt 1: every step writes its report to "cv.out" and the console, both files.
+void step_report(benchmark::State& state, const BenchPaths& paths) {
+  BenchNetwork net(deck_of(paths, static_cast<int>(state.range(0))));
+  if (!load(state, net)) return;
+  store.mprt = 1;
+  store.mprtflg = 0;
+  for (int k = 1; k <= 10; ++k) driver_step();
+  net.rewind_outputs();
+  int reports = 0;
+  timed_loop(state, "report_step", [&](benchmark::State& st) {
+    driver_step();
+    if (++reports < reports_per_rewind) return;
+    st.PauseTiming();
+    net.rewind_outputs();
+    reports = 0;
+    st.ResumeTiming();
+  });
+}
+
+void gauss_alone(benchmark::State& state, const BenchPaths& paths) {
+  BenchNetwork net(deck_of(paths, static_cast<int>(state.range(0))));
+  if (!load(state, net)) return;
+  capture_system();
+  timed_loop(state, "gauss", [](benchmark::State&) {
+    refill_system();
+    GAUSS();
+  });
+}
+
+// The refill that the GAUSS benchmark does before each solve, alone, to be subtracted.
+void refill_alone(benchmark::State& state, const BenchPaths& paths) {
+  BenchNetwork net(deck_of(paths, static_cast<int>(state.range(0))));
+  if (!load(state, net)) return;
+  capture_system();
+  timed_loop(state, "gauss_refill", [](benchmark::State&) {
+    refill_system();
+    benchmark::ClobberMemory();
+  });
+}
+
+void props_alone(benchmark::State& state, const BenchPaths& paths) {
+  BenchNetwork net(deck_of(paths, static_cast<int>(state.range(0))));
+  if (!load(state, net)) return;
+  timed_loop(state, "props", [](benchmark::State&) { benchmark::DoNotOptimize(property_calls()); });
+}
+
+void add(const char* name, void (*fn)(benchmark::State&, const BenchPaths&),
+         const BenchPaths& paths, std::initializer_list<int> nodes) {
+  benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(name, fn, paths);
+  for (int n : nodes) b->Arg(n);
+  b->Repetitions(repetitions)->ReportAggregatesOnly(true)->UseRealTime();
+}
+
+}  // namespace
+
+std::filesystem::path deck_of(const BenchPaths& paths, int nodes) {
+  return paths.decks /
+         (nodes == maxnodes ? std::string("full.deck") : "net" + std::to_string(nodes) + ".deck");
+}
+
+void register_step_benchmarks(const BenchPaths& paths) {
+  add("step", step_silent, paths, {5, 10, 15, 20, 25});
+  add("report_step", step_report, paths, {25});
+  add("gauss", gauss_alone, paths, {5, 10, 15, 20, 25});
+  add("gauss_refill", refill_alone, paths, {5, 10, 15, 20, 25});
+  add("props", props_alone, paths, {5, 10, 15, 20, 25});
+}
+
+}  // namespace cvsim

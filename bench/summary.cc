@@ -1,0 +1,133 @@
+// The benchmark table and, after it, the cost of a step by size, its shares and the targets.
+#include "summary.h"
+
+#include <cstdio>
+
+#include "bench.h"
+
+namespace cvsim {
+namespace {
+
+// A step may cost this many times its property calls and its solve measured alone.
+constexpr double step_target = 1.5;
+// A report step may cost this many times a silent step.
+constexpr double report_target = 3.0;
+
+const char* verdict(bool met) {
+  return met ? "met" : "MISSED";
+}
+
+// The name of a benchmark with its node count, as the table shows it: "step/25".
+std::string key(const char* name, int nodes) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s/%d", name, nodes);
+  return text;
+}
+
+}  // namespace
+
+void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
+  ConsoleReporter::ReportRuns(runs);
+  for (const Run& r : runs) {
+    if (r.error_occurred) errors_ = true;
+    if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
+    Figure f;
+    f.ns = r.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(r.time_unit);
+    if (r.counters.count("nodes") != 0) f.nodes = r.counters.at("nodes");
+    if (r.counters.count("links") != 0) f.links = r.counters.at("links");
+    std::string name = r.run_name.function_name;
+    name.append("/").append(r.run_name.args);
+    medians_[name] = f;
+  }
+}
+
+const SummaryReporter::Figure* SummaryReporter::find(const std::string& name) const {
+  const auto it = medians_.find(name);
+  return it == medians_.end() ? nullptr : &it->second;
+}
+
+// A silent step by network size, split into its property calls, its solve and the rest.
+void SummaryReporter::print_scaling() const {
+  std::printf("\nSilent step by network size (median of %d repetitions; times in us)\n",
+              repetitions);
+  std::printf("  nodes  links     step    props    GAUSS     rest   step/node   vs 5 nodes\n");
+  const Figure* base = find("step/5");
+  for (int n : {5, 10, 15, 20, 25}) {
+    const Figure* f = find(key("step", n));
+    const Figure* props = find(key("props", n));
+    const Figure* gauss = find(key("gauss", n));
+    const Figure* refill = find(key("gauss_refill", n));
+    if (f == nullptr || props == nullptr || gauss == nullptr || refill == nullptr) continue;
+    const double solve = gauss->ns - refill->ns;
+    std::printf("  %5.0f  %5.0f  %7.3f  %7.3f  %7.3f  %7.3f  %10.3f  %11.2f\n", f->nodes, f->links,
+                f->ns / 1e3, props->ns / 1e3, solve / 1e3, (f->ns - props->ns - solve) / 1e3,
+                f->ns / 1e3 / f->nodes, base != nullptr ? f->ns / base->ns : 0.0);
+  }
+}
+
+// The parts of a silent step of the full network, each measured alone in this run.
+void SummaryReporter::print_shares() const {
+  const Figure* step = find("step/25");
+  const Figure* props = find("props/25");
+  const Figure* gauss = find("gauss/25");
+  const Figure* refill = find("gauss_refill/25");
+  if (step == nullptr || props == nullptr || gauss == nullptr || refill == nullptr) return;
+  const double solve = gauss->ns - refill->ns;
+  const double rest = step->ns - props->ns - solve;
+  std::printf("\nShares of a silent step of the full network (25 nodes, 60 links)\n");
+  std::printf("  %-38s %10.3f us  %5.1f %%\n", "property calls (DPROPS, phases 14-15)",
+              props->ns / 1e3, 100.0 * props->ns / step->ns);
+  std::printf("  %-38s %10.3f us  %5.1f %%\n", "GAUSS (refill subtracted)", solve / 1e3,
+              100.0 * solve / step->ns);
+  std::printf("  %-38s %10.3f us  %5.1f %%\n", "the rest of the step", rest / 1e3,
+              100.0 * rest / step->ns);
+  std::printf("  %-38s %10.3f us\n", "refill of cmat and rhs (subtracted)", refill->ns / 1e3);
+}
+
+void SummaryReporter::print_targets() const {
+  std::printf("\nTargets\n");
+  const Figure* step = find("step/25");
+  const Figure* report = find("report_step/25");
+  std::printf(
+      "  no heap allocation in a step or a report: %s\n",
+      step == nullptr && report == nullptr ? "not measured" : verdict(allocation_failures() == 0));
+  const Figure* props = find("props/25");
+  const Figure* gauss = find("gauss/25");
+  const Figure* refill = find("gauss_refill/25");
+  if (step != nullptr && props != nullptr && gauss != nullptr && refill != nullptr) {
+    const double ratio = step->ns / (props->ns + gauss->ns - refill->ns);
+    std::printf("  step / (property calls + GAUSS) = %.2f (at most %.1f): %s\n", ratio, step_target,
+                verdict(!(ratio > step_target)));
+  }
+  if (step != nullptr && report != nullptr) {
+    const double ratio = report->ns / step->ns;
+    std::printf("  report step / silent step = %.2f (at most %.1f): %s\n", ratio, report_target,
+                verdict(!(ratio > report_target)));
+  }
+  const Figure* run = find("whole_run/100000");
+  if (run != nullptr) {
+    std::printf("  whole run, 100,000 steps with 100 reports: %.1f ms (%.2f us a step)\n",
+                run->ns / 1e6, run->ns / 1e3 / 100000.0);
+  }
+}
+
+bool SummaryReporter::print_summary() const {
+  print_scaling();
+  print_shares();
+  print_targets();
+  for (const std::string& f : failures()) std::printf("FAILED: %s\n", f.c_str());
+  std::fflush(stdout);
+  return failures().empty() && !errors_;
+}
+
+std::vector<std::string>& failures() {
+  static std::vector<std::string> list;
+  return list;
+}
+
+int& allocation_failures() {
+  static int count = 0;
+  return count;
+}
+
+}  // namespace cvsim

@@ -4,10 +4,7 @@
 
 #include <cmath>
 
-#include "textio/edit.h"
-#include "textio/formats.h"
 #include "textio/records.h"
-#include "textio/units.h"
 
 namespace cvsim {
 namespace {
@@ -55,38 +52,13 @@ void report_heading() {
   write_list(console_out, {"  "});
 }
 
-// Room for a step line: the node line has 64 columns, the link line 34.
-constexpr int step_line_room = 64;
-
-// Writes one line of a step format (I, X and F descriptors only) on "cv.out" and then the same
-// line on the console: the fields are edited once for both units.
-void write_both(Format format, std::initializer_list<Item> items) {
-  char line[step_line_room];
-  int len = 0;
-  const Item* item = items.begin();
-  for (const Descriptor& d : descriptors(format)) {
-    assert(len + d.w <= step_line_room);
-    if (d.kind == Descriptor::Kind::x) {
-      for (int k = 0; k < d.w; ++k) line[len + k] = ' ';
-    } else if (d.kind == Descriptor::Kind::i) {
-      edit_i(line + len, d.w, (item++)->integer());
-    } else {
-      assert(d.kind == Descriptor::Kind::f);
-      edit_f(line + len, d.w, d.d, (item++)->floating());
-    }
-    len += d.w;
-  }
-  assert(item == items.end());
-  put_record(report_unit, line, static_cast<std::size_t>(len));
-  put_record(console_out, line, static_cast<std::size_t>(len));
-}
-
 // Record 12: each node line on "cv.out", then the same line on the console.
 void report_nodes() {
   const Store& s = store;
   for (int i = 1; i <= s.nvols; ++i) {
-    write_both(Format::step_node, {i, s.pvol(i), s.dvol(i), s.dvolm(i), s.hvol(i), s.xvol(i),
-                                   s.alpha(i), s.qvol(i), s.tvol(i)});
+    write_formatted(report_unit, console_out, Format::step_node,
+                    {i, s.pvol(i), s.dvol(i), s.dvolm(i), s.hvol(i), s.xvol(i), s.alpha(i),
+                     s.qvol(i), s.tvol(i)});
   }
 }
 
@@ -99,7 +71,9 @@ void report_links() {
   write_list(report_unit, {link_heading});
   write_list(report_unit, {" "});
   write_list(console_out, {"  "});
-  for (int l = 1; l <= s.links; ++l) write_both(Format::step_link, {l, s.wlink(l), courant(l)});
+  for (int l = 1; l <= s.links; ++l) {
+    write_formatted(report_unit, console_out, Format::step_link, {l, s.wlink(l), courant(l)});
+  }
   write_list(report_unit, {"  "});
   write_list(console_out, {"  "});
 }

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace cvsim {
@@ -64,6 +65,32 @@ int scientific_digits(real value, int sig, char* digits) {
   return exponent;
 }
 
+// The magnitude rounded to d decimals, as "123.45" or "0.50" (no point for d = 0); returns the
+// length. For up to 7 decimals, the magnitude times 10^d is exact in a double (24 + 17 bits);
+// while that product stays below 2^53, rounding it to an integer, ties to even, rounds the exact
+// binary value just as std::to_chars does, at a fraction of its cost; every field of the step
+// report takes this way.
+int fixed_digits(double magnitude, int d, char* digits) {
+  constexpr double scale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+  if (d < 0 || d > 7 || !(magnitude * scale[d] < 9.0e15)) {
+    const auto res =
+        std::to_chars(digits, digits + digit_room, magnitude, std::chars_format::fixed, d);
+    return static_cast<int>(res.ptr - digits);
+  }
+  const auto scaled = static_cast<std::int64_t>(std::nearbyint(magnitude * scale[d]));
+  const auto unit = static_cast<std::int64_t>(scale[d]);
+  const auto res = std::to_chars(digits, digits + digit_room, scaled / unit);
+  int n = static_cast<int>(res.ptr - digits);
+  if (d == 0) return n;
+  digits[n++] = '.';
+  std::int64_t fraction = scaled % unit;
+  for (int k = d - 1; k >= 0; --k) {
+    digits[n + k] = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+  return n + d;
+}
+
 // Appends E, the sign and the two digits of a decimal exponent; a float's exponent never needs
 // a third digit (its range is 1.4E-45 to 3.4E+38). Returns the new length.
 int append_exponent(char* text, int len, int exponent) {
@@ -86,10 +113,7 @@ void edit_i(char* out, int w, int value) {
 void edit_f(char* out, int w, int d, real value) {
   if (place_special(out, w, value)) return;
   char digits[digit_room];
-  const auto res =
-      std::to_chars(digits, digits + sizeof digits, std::fabs(static_cast<double>(value)),
-                    std::chars_format::fixed, d);
-  int n = static_cast<int>(res.ptr - digits);
+  int n = fixed_digits(std::fabs(static_cast<double>(value)), d, digits);
   if (d == 0) digits[n++] = '.';
   bool all_zero = true;
   for (int k = 0; k < n; ++k) all_zero = all_zero && (digits[k] == '0' || digits[k] == '.');

@@ -66,31 +66,8 @@ class ListLine {
   char buf_[line_columns];
 };
 
-}  // namespace
-
-void write_list(int unit, std::initializer_list<Item> items) {
-  ListLine line(unit);
-  char field[list_float_width];
-  for (const Item& item : items) {
-    switch (item.kind()) {
-      case Item::Kind::integer:
-        edit_list_int(field, item.integer());
-        line.field(field, list_int_width);
-        break;
-      case Item::Kind::floating:
-        edit_list_float(field, item.floating());
-        line.field(field, list_float_width);
-        break;
-      case Item::Kind::text:
-        line.text(item.text());
-        break;
-    }
-  }
-  line.finish();
-}
-
-void write_formatted(int unit, Format format, std::initializer_list<Item> items) {
-  char buf[formatted_room];
+// Builds a formatted record into buf (formatted_room characters) and returns its length.
+int build_formatted(char* buf, Format format, std::initializer_list<Item> items) {
   int len = 0;
   const Item* item = items.begin();
   for (const Descriptor& d : descriptors(format)) {
@@ -132,7 +109,43 @@ void write_formatted(int unit, Format format, std::initializer_list<Item> items)
     }
   }
   assert(item == items.end());
+  return len;
+}
+
+}  // namespace
+
+void write_list(int unit, std::initializer_list<Item> items) {
+  ListLine line(unit);
+  char field[list_float_width];
+  for (const Item& item : items) {
+    switch (item.kind()) {
+      case Item::Kind::integer:
+        edit_list_int(field, item.integer());
+        line.field(field, list_int_width);
+        break;
+      case Item::Kind::floating:
+        edit_list_float(field, item.floating());
+        line.field(field, list_float_width);
+        break;
+      case Item::Kind::text:
+        line.text(item.text());
+        break;
+    }
+  }
+  line.finish();
+}
+
+void write_formatted(int unit, Format format, std::initializer_list<Item> items) {
+  char buf[formatted_room];
+  const int len = build_formatted(buf, format, items);
   put_record(unit, buf, static_cast<std::size_t>(len));
+}
+
+void write_formatted(int unit, int also, Format format, std::initializer_list<Item> items) {
+  char buf[formatted_room];
+  const int len = build_formatted(buf, format, items);
+  put_record(unit, buf, static_cast<std::size_t>(len));
+  put_record(also, buf, static_cast<std::size_t>(len));
 }
 
 void read_line(int unit, char* text, int length) {

@@ -91,6 +91,10 @@ enum class Format {
 // Writes one formatted record; `items` match the format's data descriptors in number and kind.
 void write_formatted(int unit, Format format, std::initializer_list<Item> items = {});
 
+// Writes the same formatted record on two units, first on `unit`, then on `also`; the record
+// is built once.
+void write_formatted(int unit, int also, Format format, std::initializer_list<Item> items);
+
 // A fixed-length text variable, filled with blanks.
 template <int N>
 struct Text {

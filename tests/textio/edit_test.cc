@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -115,6 +117,40 @@ TEST(Edit, NanAndInfinity) {
   EXPECT_EQ(E(10, 3, nan), "       NaN");
   EXPECT_EQ(F(2, 1, nan), "**");
   EXPECT_EQ(F(3, 1, -inf), "***");
+}
+
+}  // namespace
+}  // namespace cvsim
+
+namespace cvsim {
+namespace {
+
+// The F field against the exact decimal rounding of std::to_chars, over floats of every
+// magnitude the fields meet and of the halfway kind (multiples of powers of two).
+TEST(Edit, FixedMatchesExactRoundingEverywhere) {
+  std::uint32_t state = 12345u;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state;
+  };
+  for (int n = 0; n < 200000; ++n) {
+    const std::uint32_t r = next();
+    // Exponents from about 1e-9 to 1e16; every third value a short binary fraction (a tie).
+    const int exponent = static_cast<int>(r % 84) - 30;
+    real v = std::ldexp(static_cast<real>(next() % (1u << 24)), exponent - 24);
+    if (n % 3 == 0) v = std::ldexp(static_cast<real>(next() % 4096u), -static_cast<int>(r % 12));
+    if (r & 1u) v = -v;
+    const int d = static_cast<int>(next() % 8);
+    char want_digits[128];
+    const auto res = std::to_chars(want_digits, want_digits + sizeof want_digits,
+                                   std::fabs(static_cast<double>(v)), std::chars_format::fixed, d);
+    std::string want(want_digits, res.ptr);
+    if (d == 0) want += '.';
+    const bool zero = want.find_first_not_of("0.") == std::string::npos;
+    if (v < 0 && !zero) want = "-" + want;
+    want = std::string(40 - want.size(), ' ') + want;
+    ASSERT_EQ(F(40, d, v), want) << "value " << v << " decimals " << d;
+  }
 }
 
 }  // namespace

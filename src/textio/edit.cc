@@ -112,9 +112,9 @@ void edit_i(char* out, int w, int value) {
 
 void edit_f(char* out, int w, int d, real value) {
   if (place_special(out, w, value)) return;
-  char digits[digit_room];
+  char digits[digit_room + 1];  // the digits and, for d = 0, a point after them
   int n = fixed_digits(std::fabs(static_cast<double>(value)), d, digits);
-  if (d == 0) digits[n++] = '.';
+  if (d == 0 && n < digit_room + 1) digits[n++] = '.';
   bool all_zero = true;
   for (int k = 0; k < n; ++k) all_zero = all_zero && (digits[k] == '0' || digits[k] == '.');
   const bool minus = value < 0 && !all_zero;

@@ -1,5 +1,6 @@
 # Reliability: fault-injection runs of the program and the soak test of the step.
-target_sources(cvsim_tests PRIVATE tests/reliability/soak_test.cc)
+target_sources(cvsim_tests PRIVATE tests/reliability/hostile_input_test.cc
+  tests/reliability/soak_test.cc)
 
 # One CTest test per fault case; faults.sh names its cases. A case exits 77 where it cannot
 # be arranged (no unprivileged user to run as, no /dev/full).

@@ -4,7 +4,8 @@
 // nodes, nodes whose enthalpy is held, heated and cooled nodes, open and closed links. After
 // every step every node's quality must lie in 0 to 1 and its pressure at or above 0.1 psia
 // (a NaN fails both). A singular pressure system ends the run inside GAUSS (status 3): that
-// is a valid end, counted, but most networks must run all their steps. The seeds are fixed,
+// is a valid end, counted, but every seed must run one of its networks through all its steps
+// (about one network in twenty turns singular). The seeds are fixed,
 // so every run draws the same networks.
 #include <gtest/gtest.h>
 

@@ -33,6 +33,14 @@ bench:
 	$(CMAKE) --build build/bench -j $(JOBS)
 	$(CMAKE) --build build/bench --target run_bench
 
+# The libFuzzer targets (tests/fuzz), built with clang, address and undefined-behaviour
+# sanitizers; each runs for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 60
+fuzz:
+	$(CMAKE) -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCVSIM_TESTS=OFF -DCVSIM_FUZZ=ON
+	$(CMAKE) --build build/fuzz -j $(JOBS) --target fuzz_list_reader fuzz_cvi
+	bash tests/fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
+
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cc')
 

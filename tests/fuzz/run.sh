@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Runs each fuzz target for a bounded time: run.sh BUILD_DIR SECONDS.
+#
+# Each target's corpus starts from the bundled example decks, the decks of the end-to-end
+# cases, the hand-made decks in tests/fuzz/seeds (repeat counts, overflowing counts, NUL
+# bytes, quotes) and two generated decks with lines longer than the reader's buffer.
+# Crashes, leaks, hangs (-timeout) and sanitizer reports end the run with a nonzero status
+# and leave the input in BUILD_DIR/fuzz-artifacts/.
+set -euo pipefail
+build=$(cd "$1" && pwd)  # absolute: the targets change their folder
+seconds=$2
+src=$(cd "$(dirname "$0")/../.." && pwd)
+
+seeds=$build/fuzz-seeds
+rm -rf "$seeds"
+mkdir -p "$seeds" "$build/fuzz-artifacts"
+cp "$src"/examples/*.deck "$src"/tests/fuzz/seeds/* "$seeds"/
+for f in "$src"/tests/golden/*/*; do
+  case "$(basename "$f")" in
+    answers | expected.* | no-cv.out | cv.out | cv.set) ;;
+    *) [ -f "$f" ] && cp "$f" "$seeds/golden-$(basename "$(dirname "$f")")-$(basename "$f")" ;;
+  esac
+done
+{
+  echo 0
+  head -c 70000 /dev/zero | tr '\0' 't'
+  echo
+  echo "10 1"
+  head -c 70000 /dev/zero | tr '\0' '0'
+  echo "3 2"
+} >"$seeds/long-lines.deck"
+{
+  echo 0
+  echo "a number longer than the buffer"
+  head -c 140000 /dev/zero | tr '\0' '9'
+  echo
+} >"$seeds/long-number.deck"
+
+for target in list_reader cvi; do
+  corpus=$build/fuzz-corpus/$target
+  mkdir -p "$corpus"
+  echo "fuzz_$target: ${seconds}s"
+  "$build/fuzz_$target" -max_total_time="$seconds" -max_len=150000 -timeout=10 \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/" \
+    "$corpus" "$seeds" >"$build/fuzz-$target.log" 2>&1 || {
+    tail -n 60 "$build/fuzz-$target.log"
+    exit 1
+  }
+  grep -E '^(stat::|Done|INFO: (Loaded|seed corpus))' "$build/fuzz-$target.log" || true
+done

@@ -26,7 +26,8 @@ void single_phase_derivatives(int i, volume_fit v) {
 
 // One side of a 1.0 psi difference of a saturation function: the call at p1 comes first, so
 // that an in-place limit of p1 is seen by the call at p as well.
-real difference(real (*f)(real&), real& p1, real& p) {
+// The difference is part of its formula and is not rounded on its own.
+double difference(real (*f)(real&), real& p1, real& p) {
   const real at_p1 = f(p1);
   const real at_p = f(p);
   return double(at_p1) - double(at_p);
@@ -51,10 +52,10 @@ void two_phase_derivatives(int i) {
   const real dp = 1.0f;
   real p1 = double(dp) + double(s.pvol(i));
   const real liquid_share = 1.0 - double(x);
-  real dvdp = double(difference(SVSVSP, p1, p)) * double(x) / double(dp);
-  dvdp = double(difference(SVWVSP, p1, p)) * double(liquid_share) / double(dp) + double(dvdp);
-  real dhdp = double(difference(HSVSP, p1, p)) * double(x) / double(dp);
-  dhdp = double(difference(HWVSP, p1, p)) * double(liquid_share) / double(dp) + double(dhdp);
+  real dvdp = difference(SVSVSP, p1, p) * double(x) / double(dp);
+  dvdp = difference(SVWVSP, p1, p) * double(liquid_share) / double(dp) + double(dvdp);
+  real dhdp = difference(HSVSP, p1, p) * double(x) / double(dp);
+  dhdp = difference(HWVSP, p1, p) * double(liquid_share) / double(dp) + double(dhdp);
   const real t = double(dvdp) - double(dhdp) * double(r);
   s.drhodp(i) = -(rho * rho * double(t));
 }

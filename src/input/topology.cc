@@ -46,7 +46,7 @@ void check_links() {
     if (!names_node(store.tooo(l))) reject_link_end(l, store.tooo(l));
   }
   for (int l = 1; l <= store.links; ++l) {
-    if (!(store.rlink(l) > 0.01f)) continue;
+    if (!(store.rlink(l) > closed_rlink)) continue;
     if (store.xa(l) == 0.0f || store.xi(l) == 0.0f) {
       write_list(console_out, {" link", l, " has zero area or inertia"});
       end_run(exit_deck_rejected);

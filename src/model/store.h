@@ -16,6 +16,10 @@ using real = float;
 inline constexpr int maxnodes = 25;
 inline constexpr int maxlinks = 60;
 
+// A link whose area factor `rlink` is at most this, the float nearest 0.01, is closed: the
+// step gives it no flow, and the input phase does not ask it for an area or inertia.
+inline constexpr real closed_rlink = 0.01f;
+
 // A 1-based array of fixed capacity N, used as `pvol(i)` for i = 1..N.
 template <class T, int N>
 class Array {

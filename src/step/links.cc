@@ -11,9 +11,6 @@
 namespace cvsim {
 namespace {
 
-// A link whose area factor is at most this is closed: no flow, no terms.
-constexpr real closed_rlink = 0.01f;
-
 // Phase 5, one link: the start-of-step inflow enters the node it flows into, with the mass
 // dt * |w| and the enthalpy of the node it comes from; the node it leaves gains nothing.
 void add_start_inflow(Store& s, StepWork& w, int l) {

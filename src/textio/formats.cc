@@ -1,4 +1,5 @@
-// The twelve formats of the system. A repeat group k(...) is written out k times.
+// The output formats of the system; the two text-line input formats (A into the title and
+// into the quit answer) are read_line. A repeat group k(...) is written out k times.
 #include "textio/formats.h"
 
 namespace cvsim {
@@ -58,8 +59,6 @@ std::span<const Descriptor> descriptors(Format format) {
     case Format::count_line:
       return count_line;
     case Format::title:
-      return text_only;
-    case Format::answer:
       return text_only;
     case Format::prompt:
       return prompt;

@@ -80,8 +80,7 @@ enum class Format {
   link_table,      // I2, 2X, I2, 2X, I2, 2X, F7.3, 2X, E10.3, F7.2, F7.2, 2X, E10.3
   boundary_table,  // I2, 8X, I2
   count_line,      // 5X, I2, 7X, I2
-  title,           // A
-  answer,          // A (input only)
+  title,           // A (as input, A is read_line: the title and the quit answer)
   prompt,          // "Provide name of the input file:"
   step_header,     // " n    p      dc      dm   enth      x     alpha      qs  t    "
   step_node,       // I2, 1X, 3(F7.2), 1X, 3(F7.2), F10.2, 1X, F7.2

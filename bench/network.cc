@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "input/cvi.h"
+#include "driver/driver.h"
 #include "model/store.h"
 #include "step/cv.h"
 #include "textio/records.h"
@@ -52,9 +52,7 @@ BenchNetwork::BenchNetwork(const fs::path& deck) {
   reset_store();
   reset_units(in_, out_, err_);
   try {
-    connect_old(report_unit, "cv.out");
-    CVI();
-    flush_units();
+    input_phase();
   } catch (const RunEnd& end) {
     error_ = "the input phase ended the run with status " + std::to_string(end.status);
   }

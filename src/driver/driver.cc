@@ -36,14 +36,18 @@ void run_batches() {
 
 }  // namespace
 
+void input_phase() {
+  connect_old(report_unit, "cv.out");
+  CVI();
+  // The end of the input phase is a flush point: the model report is on disk before the
+  // first prompt.
+  flush_units();
+}
+
 int DRIVER() {
   int status = exit_normal;
   try {
-    connect_old(report_unit, "cv.out");
-    CVI();
-    // The end of the input phase is a flush point: the model report is on disk before the
-    // first prompt.
-    flush_units();
+    input_phase();
     store.time = 0.0f;
     run_batches();
   } catch (const RunEnd& end) {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "driver/driver.h"
 #include "fuzz/fuzz_support.h"
-#include "input/cvi.h"
 #include "model/store.h"
 #include "textio/records.h"
 
@@ -57,9 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reset_store();
   reset_units(answers_fd, null_fd, errors_fd);
   try {
-    connect_old(report_unit, "cv.out");
-    CVI();
-    flush_units();
+    input_phase();
   } catch (const RunEnd& end) {
     if (end.status == exit_io_error) {
       if (!is_deck_read_report()) __builtin_trap();

@@ -1,75 +1,30 @@
 // Runs the input phase in-process on an inline deck (see cvi_run.h).
 #include "input/cvi_run.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
-#include "input/cvi.h"
-#include "model/store.h"
+#include "driver/driver.h"
+#include "support/sandbox.h"
 #include "textio/records.h"
 
 namespace cvsim {
 
-namespace {
-
-namespace fs = std::filesystem;
-
-void write_file(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-}  // namespace
-
 CviRun run_cvi(const CviSetup& setup) {
-  std::string dir_template = (fs::temp_directory_path() / "cvi_test_XXXXXX").string();
-  const fs::path dir = mkdtemp(dir_template.data());
+  testing::Sandbox sb(setup.answers.empty() ? setup.deck_name + "\n" : setup.answers);
   std::string deck;
   for (const std::string& line : setup.deck) deck += line + setup.line_end;
-  write_file(dir / setup.deck_name, deck);
-  write_file(dir / "answers", setup.answers.empty() ? setup.deck_name + "\n" : setup.answers);
-  write_file(dir / "cv.out", "");
-  if (setup.stale_set) write_file(dir / "cv.set", "old\n");
+  sb.write_file(setup.deck_name, deck);
+  sb.write_file("cv.out", "");
+  if (setup.stale_set) sb.write_file("cv.set", "old\n");
 
-  const fs::path home = fs::current_path();
-  fs::current_path(dir);
-  const int in = open("answers", O_RDONLY);
-  const int out = open("console", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const int err = open("stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  reset_store();
-  reset_units(in, out, err);
   CviRun run;
-  try {
-    connect_old(report_unit, "cv.out");
-    CVI();
-  } catch (const RunEnd& end) {
-    run.status = end.status;
-  }
+  run.status = testing::run_end_status(input_phase);
   close_units();
-  reset_units();
-  close(in);
-  close(out);
-  close(err);
-  fs::current_path(home);
-
-  run.console = read_file(dir / "console");
-  run.stderr_text = read_file(dir / "stderr");
-  run.cv_out = read_file(dir / "cv.out");
-  run.has_set = fs::exists(dir / "cv.set");
-  if (run.has_set) run.cv_set = read_file(dir / "cv.set");
-  fs::remove_all(dir);
+  run.console = sb.console();
+  run.stderr_text = sb.errors();
+  run.cv_out = sb.read_file("cv.out");
+  run.has_set = sb.exists("cv.set");
+  if (run.has_set) run.cv_set = sb.read_file("cv.set");
   return run;
 }
 

@@ -24,8 +24,8 @@ struct CviSetup {
   bool stale_set = false;  // a "cv.set" already there
 };
 
-// Resets the store, runs CVI (connecting "cv.out" first, as the driver does), closes the
-// units and collects every output.
+// Resets the store, runs the input phase as the driver does (input_phase), closes the units
+// and collects every output.
 CviRun run_cvi(const CviSetup& setup);
 
 // Splits text into its records, dropping the line ends ("\r\n" or "\n").

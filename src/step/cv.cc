@@ -13,7 +13,7 @@ namespace cvsim {
 // the run only through GAUSS on a singular pressure system. The work arrays are on the stack:
 // a step allocates nothing.
 void CV() {
-  StepWork w{};
+  StepWork w;               // every cell the step reads is written by an earlier phase of this call
   start_of_step_copies(w);  // 1: dold, dvol = dvolm, pold
   DPROPS();                 // 2: drhodh, drhodp at the carried-in density
   clear_system(w);          // 3

@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "driver/driver.h"
+#include "model/run_end.h"
 #include "model/store.h"
 #include "step/cv.h"
-#include "textio/records.h"
 #include "textio/units.h"
 
 namespace cvsim {

@@ -6,9 +6,12 @@
 #include "driver/driver.h"
 
 #include "input/cvi.h"
+#include "model/run_end.h"
 #include "model/store.h"
 #include "step/cv.h"
+#include "textio/list_input.h"
 #include "textio/records.h"
+#include "textio/units.h"
 
 namespace cvsim {
 namespace {

@@ -5,8 +5,10 @@
 #include <cstdlib>
 
 #include "input/cvi_vars.h"
+#include "model/run_end.h"
 #include "model/store.h"
 #include "textio/records.h"
+#include "textio/units.h"
 
 namespace cvsim {
 

@@ -1,2 +1,3 @@
 target_sources(cvcore PRIVATE
-  src/model/store.cc)
+  src/model/store.cc
+  src/model/run_end.cc)

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "textio/records.h"
+#include "textio/units.h"
 
 namespace cvsim {
 namespace {

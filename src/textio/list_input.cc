@@ -5,12 +5,13 @@
 // in a value, a closing quote followed by anything but a separator, a repeat count of zero),
 // 64 for a value that does not convert to its target. Floats are rounded once, directly from
 // the decimal to the nearest float.
+#include "textio/list_input.h"
+
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "textio/records.h"
 #include "textio/units.h"
 
 namespace cvsim {

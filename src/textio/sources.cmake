@@ -4,5 +4,4 @@ target_sources(cvcore PRIVATE
   src/textio/units.cc
   src/textio/records.cc
   src/textio/list_input.cc
-  src/textio/run_end.cc
   src/textio/courout.cc)

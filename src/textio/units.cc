@@ -5,11 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "textio/records.h"
+#include "model/run_end.h"
 
 namespace cvsim {
 namespace {

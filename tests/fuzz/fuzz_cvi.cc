@@ -11,8 +11,9 @@
 
 #include "driver/driver.h"
 #include "fuzz/fuzz_support.h"
+#include "model/run_end.h"
 #include "model/store.h"
-#include "textio/records.h"
+#include "textio/units.h"
 
 namespace {
 

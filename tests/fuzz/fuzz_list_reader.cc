@@ -9,8 +9,11 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
+#include "model/run_end.h"
 #include "model/store.h"
+#include "textio/list_input.h"
 #include "textio/records.h"
+#include "textio/units.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <random>
 
 #include "input/initial_state.h"
+#include "model/run_end.h"
 #include "model/store.h"
 #include "props/saturation.h"
 #include "step/cv.h"
 #include "support/sandbox.h"
-#include "textio/records.h"
 
 namespace cvsim {
 namespace {

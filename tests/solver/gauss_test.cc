@@ -12,8 +12,10 @@
 #include <sstream>
 #include <string>
 
+#include "model/run_end.h"
 #include "model/store.h"
 #include "textio/records.h"
+#include "textio/units.h"
 
 namespace cvsim {
 namespace {

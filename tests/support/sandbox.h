@@ -11,8 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "model/run_end.h"
 #include "model/store.h"
-#include "textio/records.h"
+#include "textio/units.h"
 
 namespace cvsim::testing {
 

@@ -16,6 +16,7 @@
 
 #include "model/store.h"
 #include "textio/records.h"
+#include "textio/units.h"
 
 namespace cvsim {
 namespace {

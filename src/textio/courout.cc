@@ -96,6 +96,10 @@ void COUROUT() {
   flush_units();
 }
 
+void reset_courant() {
+  courant = Array<real, maxlinks>{};
+}
+
 real courant_of(int l) {
   return courant(l);
 }

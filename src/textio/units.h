@@ -71,7 +71,7 @@ struct OutUnit {
   bool truncate_pending = false;  // "cv.out" is rewritten from its start by the first record
   char name[name_room] = {};
   std::size_t used = 0;
-  char buf[out_buffer_room];
+  char buf[out_buffer_room] = {};
 };
 
 struct InUnit {
@@ -82,12 +82,13 @@ struct InUnit {
   bool at_end = false;
   char name[name_room] = {};
   long line_number = 0;    // of the line in `line`
-  std::string line;        // the line in hand, without its line end
+  std::string line{};      // the line in hand, without its line end
   std::size_t pos = 0;     // next character of `line` to scan
   bool have_line = false;  // false: the next read starts on a new line
-  std::string value;       // the list-directed value in hand
+  std::string value{};     // the list-directed value in hand
+  std::string decimal{};   // the value as a float's decimal, rewritten for std::from_chars
   std::size_t start = 0, end = 0;
-  char buf[in_buffer_room];
+  char buf[in_buffer_room] = {};
 };
 
 OutUnit& out_unit(int number);

@@ -35,7 +35,7 @@ void rewind_fd(int fd) {
 }  // namespace
 
 void driver_step() {
-  store.time = static_cast<real>(static_cast<double>(store.time) + static_cast<double>(store.dt));
+  advance_time();
   CV();
 }
 

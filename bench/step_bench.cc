@@ -24,19 +24,12 @@ struct PressureSystem {
 };
 PressureSystem saved_system;
 
-// Phases 1 to 8 of CV on the network in hand, then the store is put back as it was: the
-// system of the next step, in saved_system.
+// The first half of CV (phases 1 to 8) on the network in hand, then the store is put back as it
+// was: the system of the next step, in saved_system.
 void capture_system() {
   const Store before = store;
   StepWork w{};
-  start_of_step_copies(w);
-  DPROPS();
-  clear_system(w);
-  start_balances(w);
-  start_flow_inflow(w);
-  node_rows(w);
-  link_coefficients(w);
-  boundary_penalty();
+  assemble_pressure_system(w);
   saved_system.cmat = store.cmat;
   saved_system.rhs = store.rhs;
   store = before;

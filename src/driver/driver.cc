@@ -31,7 +31,7 @@ void run_batches() {
       continue;
     }
     for (int step = 1; step <= nsteps; ++step) {
-      s.time = static_cast<real>(static_cast<double>(s.time) + static_cast<double>(s.dt));
+      advance_time();
       CV();
     }
   }

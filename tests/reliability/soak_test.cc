@@ -128,7 +128,7 @@ TEST_P(Soak, EveryStepKeepsQualityAndPressureWithinTheirLimits) {
     int step = 0;
     const int status = testing::run_end_status([&] {
       for (step = 1; step <= steps_per_network; ++step) {
-        store.time = real(double(store.time) + double(store.dt));
+        advance_time();
         CV();
         const int bad = node_out_of_limits();
         ASSERT_EQ(bad, 0) << "step " << step << ": node " << bad << " p " << store.pvol(bad)

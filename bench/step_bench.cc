@@ -6,6 +6,7 @@
 #include "model/store.h"
 #include "network.h"
 #include "props/dprops.h"
+#include "props/regime.h"
 #include "props/saturation.h"
 #include "props/single_phase.h"
 #include "solver/gauss.h"
@@ -48,13 +49,16 @@ double property_calls() {
   double sum = 0.0;
   for (int i = 1; i <= s.nvols; ++i) {
     sum += HSVSP(s.pvol(i)) + HWVSP(s.pvol(i)) + HWVSP(s.pvol(i));
-    const real x = s.xvol(i);
-    if (!(x < 1.0f)) {
-      sum += EXTVVVHP(s.hvol(i), s.pvol(i)) + EXTTTVHP(s.pvol(i), s.hvol(i));
-    } else if (x > 0.0f) {
-      sum += SVSVSP(s.pvol(i)) + SVWVSP(s.pvol(i)) + TVSP(s.pvol(i));
-    } else {
-      sum += EXTVVWHP(s.hvol(i), s.pvol(i)) + EXTTTWHP(s.pvol(i), s.hvol(i));
+    switch (regime_of(s.xvol(i))) {
+      case Regime::vapour:
+        sum += EXTVVVHP(s.hvol(i), s.pvol(i)) + EXTTTVHP(s.pvol(i), s.hvol(i));
+        break;
+      case Regime::two_phase:
+        sum += SVSVSP(s.pvol(i)) + SVWVSP(s.pvol(i)) + TVSP(s.pvol(i));
+        break;
+      case Regime::liquid:
+        sum += EXTVVWHP(s.hvol(i), s.pvol(i)) + EXTTTWHP(s.pvol(i), s.hvol(i));
+        break;
     }
   }
   return sum;

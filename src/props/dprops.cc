@@ -3,6 +3,7 @@
 #include "props/dprops.h"
 
 #include "model/store.h"
+#include "props/regime.h"
 #include "props/saturation.h"
 #include "props/single_phase.h"
 
@@ -62,20 +63,22 @@ void two_phase_derivatives(int i) {
 
 }  // namespace
 
-// DPROPS: for i = 1 to nvols, by xvol(i): vapour when not below 1.0, two-phase strictly
-// between 0.0 and 1.0, liquid otherwise. Writes drhodh(i), drhodp(i); for two-phase nodes it
-// also limits pvol(i) in place.
+// DPROPS: for i = 1 to nvols, by the regime of xvol(i). Writes drhodh(i), drhodp(i); for
+// two-phase nodes it also limits pvol(i) in place.
 void DPROPS() {
   Store& s = store;
   const int n = s.nvols;
   for (int i = 1; i <= n; ++i) {
-    const real x = s.xvol(i);
-    if (!(x < 1.0f)) {
-      single_phase_derivatives(i, EXTVVVHP);
-    } else if (x > 0.0f) {
-      two_phase_derivatives(i);
-    } else {
-      single_phase_derivatives(i, EXTVVWHP);
+    switch (regime_of(s.xvol(i))) {
+      case Regime::vapour:
+        single_phase_derivatives(i, EXTVVVHP);
+        break;
+      case Regime::two_phase:
+        two_phase_derivatives(i);
+        break;
+      case Regime::liquid:
+        single_phase_derivatives(i, EXTVVWHP);
+        break;
     }
   }
 }

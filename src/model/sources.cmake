@@ -1,3 +1,0 @@
-target_sources(cvcore PRIVATE
-  src/model/store.cc
-  src/model/run_end.cc)

@@ -25,9 +25,12 @@ void single_phase_derivatives(int i, volume_fit v) {
   s.drhodp(i) = double(rho_p) - double(rho0);
 }
 
-// One side of a 1.0 psi difference of a saturation function: the call at p1 comes first, so
-// that an in-place limit of p1 is seen by the call at p as well.
-// The difference is part of its formula and is not rounded on its own.
+// A 1.0 psi difference f(p1) - f(p) of a saturation function, the call at p1 first. Each call
+// limits its own argument in place: the node's first call has already limited p (pvol(i)) to
+// 1.0..3180.0 psia, and the first call on p1 (SVSVSP) lowers p1 to at most 3180.0, which every
+// later call on p1 then sees; so within 1.0 psi of 3180.0 the difference spans less than
+// 1.0 psi, and at 3180.0 none. The difference is part of its formula and is not rounded on its
+// own.
 double difference(real (*f)(real&), real& p1, real& p) {
   const real at_p1 = f(p1);
   const real at_p = f(p);

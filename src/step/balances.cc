@@ -56,7 +56,7 @@ void enthalpy_content() {
   const double pconv = s.pconv;
   for (int i = 1; i <= s.nvols; ++i) {
     const double vol = s.vol(i);
-    s.rhs(i) = ((double(s.pvol(i)) - double(s.pold(i))) * (pconv * vol)) / 778.0 +
+    s.rhs(i) = ((double(s.pvol(i)) - double(s.pold(i))) * (pconv * vol)) / double(ft_lbf_per_btu) +
                (dt * double(s.qvol(i)) + vol * double(s.dvol(i)) * double(s.hvol(i)));
     s.hmass(i) = vol * double(s.dvol(i));
   }

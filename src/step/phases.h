@@ -8,6 +8,10 @@
 
 namespace cvsim {
 
+// ft lbf per Btu: turns the pressure work pconv * vol * (p' - p), in ft lbf, into Btu in the
+// energy balance. Exact in a float, so that double(ft_lbf_per_btu) is 778.0 itself.
+inline constexpr real ft_lbf_per_btu = 778.0f;
+
 // Work arrays that live for one call of CV, with the store's capacities.
 struct StepWork {
   Array<real, maxnodes> dold;   // lbm/ft3, property density of the last state

@@ -10,7 +10,7 @@ namespace {
 // Raises p to 1.0 unless it is greater (NaN and negatives included) and writes it back.
 real limit_low(real& p) {
   real q = p;
-  if (!(q > 1.0f)) q = 1.0f;
+  if (!(q > lowest_pressure)) q = lowest_pressure;
   p = q;
   return q;
 }
@@ -18,8 +18,8 @@ real limit_low(real& p) {
 // The vapour fits end short of the critical point: p is also lowered to 3180.0.
 real limit_low_high(real& p) {
   real q = p;
-  if (!(q > 1.0f)) q = 1.0f;
-  if (q > 3180.0f) q = 3180.0f;
+  if (!(q > lowest_pressure)) q = lowest_pressure;
+  if (q > highest_pressure) q = highest_pressure;
   p = q;
   return q;
 }

@@ -3,8 +3,8 @@
 //
 // Errors end the run: 24 when the input ends first, 59 for a broken list syntax (a parenthesis
 // in a value, a closing quote followed by anything but a separator, a repeat count of zero),
-// 64 for a value that does not convert to its target. Floats are rounded once, directly from
-// the decimal to the nearest float.
+// 64 for a value that does not convert to its target; a reporting read records the error and
+// ends only itself. Floats are rounded once, directly from the decimal to the nearest float.
 #include "textio/list_input.h"
 
 #include <charconv>
@@ -98,16 +98,17 @@ bool parse_float(const std::string& v, std::string& text, real& out) {
 
 }  // namespace
 
-ListRead::ListRead(int unit) : unit_(unit) {
+ListRead::ListRead(int unit, ReadProblem* problem) : unit_(unit), problem_(problem) {
   if (unit == console_in) flush_for_console_read();
   in_unit(unit).have_line = false;
 }
 
 void ListRead::fetch_line() {
   InUnit& u = in_unit(unit_);
+  last_length_ = u.line.size();
   if (!next_line(u)) {
     u.have_line = false;
-    fatal_io(err_eof, unit_);
+    fail(err_eof);
   }
   u.have_line = true;
   u.pos = 0;
@@ -115,6 +116,16 @@ void ListRead::fetch_line() {
 
 bool ListRead::next(Target target) {
   if (ended_) return false;
+  if (problem_ == nullptr) return take(target);
+  try {
+    return take(target);
+  } catch (const Failed&) {
+    ended_ = true;
+    return false;
+  }
+}
+
+bool ListRead::take(Target target) {
   if (repeat_left_ == 0 && !scan_value()) {
     ended_ = true;
     return false;
@@ -139,6 +150,8 @@ bool ListRead::scan_value() {
       continue;
     }
     if (c == ',') {
+      value_line_ = u.line_number;
+      value_start_ = u.pos;
       ++u.pos;
       if (comma_seen_) {
         repeat_left_ = 1;
@@ -152,6 +165,8 @@ bool ListRead::scan_value() {
     break;
   }
   comma_seen_ = false;
+  value_line_ = u.line_number;
+  value_start_ = u.pos;
 
   // A repeat count: digits directly followed by an asterisk.
   int repeat = 1;
@@ -160,7 +175,7 @@ bool ListRead::scan_value() {
   if (q > u.pos && q < u.line.size() && u.line[q] == '*') {
     std::int64_t r = 0;
     for (std::size_t k = u.pos; k < q && r <= INT32_MAX; ++k) r = r * 10 + (u.line[k] - '0');
-    if (r == 0 || r > INT32_MAX) fatal_io(err_syntax, unit_);
+    if (r == 0 || r > INT32_MAX) fail(err_syntax);
     repeat = static_cast<int>(r);
     u.pos = q + 1;
     if (u.pos >= u.line.size() || ends_value(u.line[u.pos])) {
@@ -212,8 +227,42 @@ void ListRead::scan_quoted() {
     ++u.pos;
     break;
   }
-  if (u.pos < u.line.size() && !ends_value(u.line[u.pos])) fatal_io(err_syntax, unit_);
+  if (u.pos < u.line.size() && !ends_value(u.line[u.pos])) fail(err_syntax);
   quoted_ = true;
+}
+
+// A read error. The run's reads end the run; a reporting read records where and what, and
+// unwinds to next(), which ends the read.
+void ListRead::fail(int number) const {
+  if (problem_ == nullptr) fatal_io(number, unit_);
+  const InUnit& u = in_unit(unit_);
+  ReadProblem& p = *problem_;
+  p.number = number;
+  if (number == err_eof) {
+    p.line = u.line_number;
+    p.column = static_cast<int>(last_length_) + 1;
+    p.found.clear();
+  } else if (value_line_ != u.line_number) {
+    // A quoted text carried over lines: its text stands for the value.
+    p.line = value_line_;
+    p.column = column();
+    p.found = u.value;
+  } else {
+    // The value as written: from its first character to the separator after the point of the
+    // error, so that a quote followed by more text shows both.
+    std::size_t end = u.pos;
+    while (end < u.line.size() && !ends_value(u.line[end])) ++end;
+    p.line = value_line_;
+    p.column = column();
+    p.found.assign(u.line, value_start_, end - value_start_);
+  }
+  throw Failed{};
+}
+
+std::string_view ListRead::unread() const {
+  const InUnit& u = in_unit(unit_);
+  if (!u.have_line || u.pos >= u.line.size()) return {};
+  return std::string_view(u.line).substr(u.pos);
 }
 
 void ListRead::convert(const Target& target) const {
@@ -228,14 +277,14 @@ void ListRead::convert(const Target& target) const {
       return;
     }
     case Target::Kind::integer:
-      if (quoted_) fatal_io(err_conversion, unit_);
-      if (has_parenthesis(v)) fatal_io(err_syntax, unit_);
-      if (!parse_integer(v, *target.integer())) fatal_io(err_conversion, unit_);
+      if (quoted_) fail(err_conversion);
+      if (has_parenthesis(v)) fail(err_syntax);
+      if (!parse_integer(v, *target.integer())) fail(err_conversion);
       return;
     case Target::Kind::floating:
-      if (quoted_) fatal_io(err_conversion, unit_);
-      if (has_parenthesis(v)) fatal_io(err_syntax, unit_);
-      if (!parse_float(v, u.decimal, *target.floating())) fatal_io(err_conversion, unit_);
+      if (quoted_) fail(err_conversion);
+      if (has_parenthesis(v)) fail(err_syntax);
+      if (!parse_float(v, u.decimal, *target.floating())) fail(err_conversion);
       return;
   }
 }

@@ -2,12 +2,16 @@
 // the targets need; slash, null values, r*v and r*, quoted texts.
 //
 // Errors end the run through fatal_io (exit status 1): 24 when the input ends first, 59 for a
-// broken list syntax, 64 for a value that does not convert to its target.
+// broken list syntax, 64 for a value that does not convert to its target. A reporting read
+// (ListRead given a ReadProblem) ends only itself instead, for the deck checker.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
+#include <string_view>
 
 #include "model/store.h"
+#include "textio/read_problem.h"
 #include "textio/records.h"
 
 namespace cvsim {
@@ -46,14 +50,27 @@ void read_list(int unit, std::initializer_list<Target> targets);
 // is ignored, since the next read starts on a new line.
 class ListRead {
  public:
-  explicit ListRead(int unit);
+  // With `problem`, a read error fills it and ends this read (next returns false from then
+  // on) instead of ending the run.
+  explicit ListRead(int unit, ReadProblem* problem = nullptr);
   // Reads the next value into `target`; false once a slash has ended the record (the target
-  // then keeps its value). A null value also leaves the target unchanged.
+  // then keeps its value), or a reporting read has failed. A null value also leaves the
+  // target unchanged.
   bool next(Target target);
   // Reads the targets in turn until the list or the record ends.
   void rest(std::initializer_list<Target> targets);
 
+  // Where the last value taken begins (its repeat count, if any): line and 1-based column.
+  long line() const { return value_line_; }
+  int column() const { return static_cast<int>(value_start_) + 1; }
+  // The rest of the line after the last value taken, which the next read skips: empty when the
+  // read has not begun or its last value ended the line; a slash that ended it comes first.
+  std::string_view unread() const;
+
  private:
+  struct Failed {};  // unwinds a reporting read from the point of its error to next()
+  bool take(Target target);
+  [[noreturn]] void fail(int number) const;
   bool scan_value();
   void scan_plain();
   void scan_quoted();
@@ -61,7 +78,11 @@ class ListRead {
   void convert(const Target& target) const;
 
   int unit_;
-  bool comma_seen_ = true;  // at the start a comma gives a null value
+  ReadProblem* problem_;
+  long value_line_ = 0;
+  std::size_t value_start_ = 0;
+  std::size_t last_length_ = 0;  // of the line before the one fetched: the last at the end
+  bool comma_seen_ = true;       // at the start a comma gives a null value
   bool ended_ = false;
   int repeat_left_ = 0;
   bool repeat_null_ = false;

@@ -255,6 +255,21 @@ void connect_new(int unit, std::string_view name) {
   u.connected = true;
 }
 
+void connect_deck(int fd, std::string_view name) {
+  disconnect_deck();
+  InUnit& u = deck_in_unit;
+  u = InUnit{.number = deck_unit, .fd = fd, .connected = true, .owns_fd = true};
+  set_name(u.name, name);
+}
+
+void disconnect_deck() {
+  InUnit& u = deck_in_unit;
+  if (u.owns_fd && u.fd >= 0) ::close(u.fd);
+  u.fd = -1;
+  u.owns_fd = false;
+  u.connected = false;
+}
+
 void flush_units() {
   flush_or_fail(report_out_unit);
   flush_or_fail(set_out_unit);

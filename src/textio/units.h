@@ -43,6 +43,14 @@ void connect_old(int unit, std::string_view name);
 // Connects unit 11 to a file that must not exist yet, created empty.
 void connect_new(int unit, std::string_view name);
 
+// Connects unit 9 to a deck the caller has opened itself (the deck checker opens a deck by a
+// path of any length and words its own open failures), read from its first line; the unit
+// closes the descriptor when it is disconnected.
+void connect_deck(int fd, std::string_view name);
+
+// Closes unit 9, for a caller that has read a deck outside a run.
+void disconnect_deck();
+
 // A flush point: every output unit's buffered records are written.
 void flush_units();
 

@@ -1,0 +1,489 @@
+// Deck check: the deck read record by record and value by value, each value by its name, with
+// every problem listed.
+//
+// The walk follows the input phase (deck_selection.cc, deck_reader.cc, topology.cc): the same
+// reads of the same targets, the same clearing, the same rules (deck_rules.h) at the same
+// points, so that it finds an error exactly when a run rejects the deck, and finds first the
+// one the run ends on. Where a run stops, the walk goes on: after a bad value with the next
+// record, which starts on the next line as every read does; after a size above capacity with
+// the store's room; after an index with no element by reading its record into scratch cells.
+// Only the end of the deck stops it, since nothing more can be read.
+#include "input/deck_check.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
+#include <string_view>
+
+#include "input/cvi_vars.h"
+#include "input/deck_messages.h"
+#include "input/deck_reader.h"
+#include "input/deck_rules.h"
+#include "model/store.h"
+#include "props/saturation.h"
+#include "textio/list_input.h"
+#include "textio/units.h"
+
+namespace cvsim {
+namespace {
+
+using std::to_string;
+using namespace deck_messages;
+
+// The names of the values of a link and of a node record, as the deck format gives them.
+constexpr std::string_view link_fields[] = {"j",  "from", "tooo",  "rlink",
+                                            "xk", "xa",   "wlink", "xi"};
+constexpr std::string_view node_fields[] = {"j", "avol", "vol", "pvol", "hvol", "zvol", "qvol"};
+constexpr int link_from = 1, link_tooo = 2, link_xa = 5, link_xi = 7;
+constexpr int node_vol = 2, node_pvol = 3;
+
+// Where a value begins: line and 1-based column.
+struct Place {
+  long line = 0;
+  int column = 0;
+};
+
+// What the walk knows of one link or node element: the records that named it, and where each
+// value of the last of them began.
+struct Element {
+  int records = 0;
+  bool broken = false;  // its last record ended on a read problem
+  Place at[8] = {};     // [0] is j; a value the record did not reach keeps {0, 0}
+  Place where(int field) const { return at[field].line > 0 ? at[field] : at[0]; }
+};
+
+class DeckWalk;
+
+// One record read value by value in the reader's reporting mode. `name` heads its messages
+// ("sizes", "link record 2", then "link 5" once j is known); at an early end, `kind`, `nth`
+// and `count` say how many records of its kind the deck held.
+class RecordRead {
+ public:
+  RecordRead(DeckWalk& walk, std::string name, std::string kind = {}, int nth = 0, int count = 0)
+      : walk_(walk),
+        read_(deck_unit, &problem_),
+        name_(std::move(name)),
+        kind_(std::move(kind)),
+        nth_(nth),
+        count_(count) {}
+
+  // Reads the next value into `target`; false once the record has ended: a slash, a read
+  // problem (reported), or the end of the deck (reported, and the walk ends).
+  bool take(std::string_view field, Target target);
+  // Takes the fields in turn, noting where each begins in `at` (from at[first] on).
+  bool take_all(const std::string_view* fields, int first, std::initializer_list<Target> targets,
+                Place* at);
+  void rename(std::string name) { name_ = std::move(name); }
+  const std::string& name() const { return name_; }
+  Place place() const { return {read_.line(), read_.column()}; }
+  bool failed() const { return problem_.number != 0; }
+  Place problem_place() const { return {problem_.line, problem_.column}; }
+  // After the record: a record that spread over lines and leaves values unread on its last
+  // line has most likely taken a value of the next record.
+  void finish();
+
+ private:
+  DeckWalk& walk_;
+  ReadProblem problem_;
+  ListRead read_;
+  std::string name_, kind_;
+  int nth_, count_;
+  int taken_ = 0;
+  long first_line_ = 0;
+};
+
+class DeckWalk {
+ public:
+  std::vector<Diagnostic> out;
+  // The walk is over: the deck has ended, or a count of records could not be read, without
+  // which the records that follow cannot be told apart.
+  bool stopped = false;
+
+  void run();
+  void report(Severity severity, Place at, std::string message) {
+    out.push_back({severity, at.line, at.column, std::move(message)});
+  }
+  void read_failed(const RecordRead& rec, std::string_view field, Target::Kind kind,
+                   const ReadProblem& p, const std::string& early_end);
+
+ private:
+  void read_heading();
+  void check_sizes(Place nvols_at, Place links_at);
+  void lose_count(const RecordRead& rec);
+  void read_boundary(int n);
+  void read_link(int n);
+  void read_node(int n);
+  bool read_index(RecordRead& rec, int room, const char* what, const char* capacity,
+                  bool& no_room_left);
+  void note_record(Element& e, const RecordRead& rec, const char* what, int j);
+  void check_link_ends();
+  void check_open_links();
+  void check_half_bandwidth();
+  void check_nodes();
+  void check_rest();
+
+  // The record counts as the deck gives them; the store's counts are limited to its room.
+  int node_records_ = 0, link_records_ = 0;
+  Place nvols_at_, links_at_;
+  Element link_[maxlinks + 1], node_[maxnodes + 1];
+};
+
+bool RecordRead::take(std::string_view field, Target target) {
+  if (read_.next(target)) {
+    if (taken_++ == 0) first_line_ = read_.line();
+    return true;
+  }
+  if (!failed()) return false;  // a slash
+  std::string early_end;
+  if (problem_.number == err_eof) {
+    early_end = count_ > 0 ? deck_ends_in_record(name_, field, taken_, kind_, nth_, count_)
+                           : deck_ends_in_record(name_, field, taken_);
+  }
+  walk_.read_failed(*this, field, target.kind(), problem_, early_end);
+  return false;
+}
+
+bool RecordRead::take_all(const std::string_view* fields, int first,
+                          std::initializer_list<Target> targets, Place* at) {
+  int k = first;
+  for (const Target& t : targets) {
+    if (!take(fields[k], t)) return false;
+    at[k++] = place();
+  }
+  return true;
+}
+
+void RecordRead::finish() {
+  if (failed() || taken_ == 0 || read_.line() == first_line_) return;
+  std::string_view rest = read_.unread();
+  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t' || rest.front() == ',')) {
+    rest.remove_prefix(1);
+  }
+  // What follows a slash is the deck's own comment.
+  if (rest.empty() || rest.front() == '/') return;
+  const Place at{read_.line(), read_.column()};
+  walk_.report(Severity::warning, at, record_takes_next(name_, first_line_, at.line, rest));
+}
+
+void DeckWalk::read_failed(const RecordRead& rec, std::string_view field, Target::Kind kind,
+                           const ReadProblem& p, const std::string& early_end) {
+  const Place at{p.line, p.column};
+  if (p.number == err_eof) {
+    stopped = true;
+    report(Severity::error, at, early_end);
+    return;
+  }
+  report(Severity::error, at, rec.name() + ": " + bad_value(field, kind, p.number, p.found));
+}
+
+// Records 1 to 6 in the input phase's order: the dump request (deck selection), the title,
+// the print controls, the sizes with their capacity check, the time step, the node clearing
+// and the boundary count.
+void DeckWalk::read_heading() {
+  RecordRead dump(*this, "dump request");
+  dump.take("iset", cvi_vars.iset);
+  if (stopped) return;
+  ReadProblem title;
+  if (!read_line(deck_unit, cvi_vars.title, title)) {
+    stopped = true;
+    report(Severity::error, {title.line, title.column}, "the deck ends before its title");
+    return;
+  }
+  RecordRead controls(*this, "print controls");
+  if (controls.take("mprt", store.mprt)) controls.take("mprtflg", store.mprtflg);
+  controls.finish();
+  if (stopped) return;
+  RecordRead sizes(*this, "sizes");
+  Place nvols_at, links_at;
+  if (sizes.take("nvols", store.nvols)) {
+    nvols_at = sizes.place();
+    if (sizes.take("links", store.links)) links_at = sizes.place();
+  }
+  sizes.finish();
+  if (stopped) return;
+  if (sizes.failed()) return lose_count(sizes);
+  check_sizes(nvols_at, links_at);
+  RecordRead step(*this, "time step");
+  step.take("dt", store.dt);
+  step.finish();
+  if (stopped) return;
+  clear_nodes();
+  RecordRead count(*this, "boundary count");
+  if (count.take("nbnd", cvi_vars.nbnd) && cvi_vars.nbnd < 0) {
+    report(Severity::warning, count.place(),
+           negative_count("boundary count", "nbnd", cvi_vars.nbnd, "boundary records"));
+  }
+  count.finish();
+  if (count.failed()) lose_count(count);
+}
+
+void DeckWalk::lose_count(const RecordRead& rec) {
+  stopped = true;
+  report(Severity::note, rec.problem_place(),
+         "the records after the " + rec.name() + " are not checked, since their number is unknown");
+}
+
+// The capacity check of the sizes; the walk goes on with the counts limited to the store's
+// room, so that every later rule reads only elements the store has.
+void DeckWalk::check_sizes(Place nvols_at, Place links_at) {
+  nvols_at_ = nvols_at.line > 0 ? nvols_at : Place{1, 1};
+  links_at_ = links_at.line > 0 ? links_at : nvols_at_;
+  node_records_ = store.nvols;
+  link_records_ = store.links;
+  if (!fits_store(store.nvols, maxnodes)) {
+    report(Severity::error, nvols_at_,
+           above_capacity("nvols", store.nvols, maxnodes, "nodes", "maxnodes"));
+    store.nvols = maxnodes;
+  }
+  if (!fits_store(store.links, maxlinks)) {
+    report(Severity::error, links_at_,
+           above_capacity("links", store.links, maxlinks, "links", "maxlinks"));
+    store.links = maxlinks;
+  }
+  if (store.nvols < 0) {
+    report(Severity::warning, nvols_at_,
+           negative_count("sizes", "nvols", store.nvols, "node records"));
+  }
+  if (store.links < 0) {
+    report(Severity::warning, links_at_,
+           negative_count("sizes", "links", store.links, "link records"));
+  }
+}
+
+// Reads j, the first value of a boundary, link or node record, into cvi_vars.j as the input
+// phase does (a null value keeps the j before). Returns false when the record fills nothing:
+// a slash before j, a read problem, or a j with no element (reported; `no_room` is then set,
+// and the caller reads the rest of the record into scratch cells).
+bool DeckWalk::read_index(RecordRead& rec, int room, const char* what, const char* capacity,
+                          bool& no_room_left) {
+  no_room_left = false;
+  if (!rec.take("j", cvi_vars.j)) return false;
+  if (has_room(cvi_vars.j, room)) return true;
+  report(Severity::error, rec.place(), no_room(rec.name(), cvi_vars.j, room, what, capacity));
+  no_room_left = true;
+  return false;
+}
+
+void DeckWalk::read_boundary(int n) {
+  RecordRead rec(*this, "boundary record " + to_string(n), "boundary record", n, cvi_vars.nbnd);
+  bool scratch = false;
+  if (read_index(rec, maxnodes, "nodes", "maxnodes", scratch)) {
+    const int j = cvi_vars.j;
+    const Place at = rec.place();
+    if (rec.take("ipf", store.ipf(j)) && j > store.nvols) {
+      report(Severity::warning, at, unused_element(rec.name(), "node", j, store.nvols, "nvols"));
+    }
+  } else if (scratch) {
+    int flag = 0;
+    rec.take("ipf", flag);
+  }
+  rec.finish();
+}
+
+// Bookkeeping of a link or node record that names element j: a second record for the same
+// element replaces the first, which is rarely meant, since the count then misses another.
+void DeckWalk::note_record(Element& e, const RecordRead& rec, const char* what, int j) {
+  const Place at = rec.place();
+  if (e.records > 0) report(Severity::warning, at, replaces_record(what, j, e.at[0].line));
+  e = Element{e.records + 1, false, {at}};
+}
+
+void DeckWalk::read_link(int n) {
+  RecordRead rec(*this, "link record " + to_string(n), "link record", n, link_records_);
+  bool scratch = false;
+  if (read_index(rec, maxlinks, "links", "maxlinks", scratch)) {
+    const int j = cvi_vars.j;
+    rec.rename("link " + to_string(j));
+    Element& e = link_[j];
+    note_record(e, rec, "link", j);
+    rec.take_all(link_fields, 1,
+                 {store.from(j), store.tooo(j), store.rlink(j), store.xk(j), store.xa(j),
+                  store.wlink(j), store.xi(j)},
+                 e.at);
+    e.broken = rec.failed();
+    if (j > store.links) {
+      report(Severity::warning, e.at[0],
+             unused_element(rec.name(), "link", j, store.links, "links"));
+    }
+  } else if (scratch) {
+    int ends[2] = {};
+    real values[5] = {};
+    Place at[8];
+    rec.take_all(link_fields, 1,
+                 {ends[0], ends[1], values[0], values[1], values[2], values[3], values[4]}, at);
+  }
+  rec.finish();
+}
+
+void DeckWalk::read_node(int n) {
+  RecordRead rec(*this, "node record " + to_string(n), "node record", n, node_records_);
+  bool scratch = false;
+  if (read_index(rec, maxnodes, "nodes", "maxnodes", scratch)) {
+    const int j = cvi_vars.j;
+    rec.rename("node " + to_string(j));
+    Element& e = node_[j];
+    note_record(e, rec, "node", j);
+    rec.take_all(
+        node_fields, 1,
+        {store.avol(j), store.vol(j), store.pvol(j), store.hvol(j), store.zvol(j), store.qvol(j)},
+        e.at);
+    e.broken = rec.failed();
+    if (j > store.nvols) {
+      report(Severity::warning, e.at[0],
+             unused_element(rec.name(), "node", j, store.nvols, "nvols"));
+    }
+  } else if (scratch) {
+    real values[6] = {};
+    Place at[8];
+    rec.take_all(node_fields, 1, {values[0], values[1], values[2], values[3], values[4], values[5]},
+                 at);
+  }
+  rec.finish();
+}
+
+// The link checks in the input phase's order (check_links, then find_half_bandwidth): every
+// link's ends, then every open link's area and inertia, then the half bandwidth. A link whose
+// record broke off has had its error already.
+void DeckWalk::check_link_ends() {
+  for (int l = 1; l <= store.links; ++l) {
+    const Element& e = link_[l];
+    if (e.broken) continue;
+    if (e.records == 0) {
+      report(Severity::error, links_at_, missing_link(l, store.links));
+      continue;
+    }
+    const int ends[] = {store.from(l), store.tooo(l)};
+    for (int k : {link_from, link_tooo}) {
+      const int node = ends[k - link_from];
+      if (names_node(node)) continue;
+      report(Severity::error, e.where(k), names_no_node(l, link_fields[k], node, store.nvols));
+    }
+  }
+}
+
+void DeckWalk::check_open_links() {
+  for (int l = 1; l <= store.links; ++l) {
+    const Element& e = link_[l];
+    if (e.broken || e.records == 0 || !lacks_area_or_inertia(l)) continue;
+    if (store.xa(l) == 0.0f) {
+      report(Severity::error, e.where(link_xa),
+             open_link_needs(l, "xa", "an area", store.rlink(l)));
+    }
+    if (store.xi(l) == 0.0f) {
+      report(Severity::error, e.where(link_xi),
+             open_link_needs(l, "xi", "an inertia", store.rlink(l)));
+    }
+  }
+}
+
+void DeckWalk::check_half_bandwidth() {
+  for (int l = 1; l <= store.links; ++l) {
+    const Element& e = link_[l];
+    if (e.broken || e.records == 0) continue;
+    if (!names_node(store.from(l)) || !names_node(store.tooo(l)) || is_external(l)) continue;
+    const int hbw = int(link_half_bandwidth(l));
+    if (!above_half_bandwidth(hbw)) continue;
+    report(Severity::error, e.where(link_from),
+           too_wide(l, store.from(l), store.tooo(l), hbw, max_half_bandwidth));
+  }
+}
+
+// The warnings of the zero-volume check, and what the initial state does silently: it limits
+// every pressure to 1.0 to 3180.0 psia.
+void DeckWalk::check_nodes() {
+  for (int i = 1; i <= store.nvols; ++i) {
+    const Element& e = node_[i];
+    if (e.broken) continue;
+    if (e.records == 0) {
+      report(Severity::warning, nvols_at_, missing_node(i, store.nvols));
+      continue;
+    }
+    if (lacks_volume(i)) {
+      report(Severity::warning, e.where(node_vol), zero_volume(i, store.vol(i)));
+    }
+    if (pressure_limited(store.pvol(i))) {
+      report(Severity::warning, e.where(node_pvol),
+             pressure_limit(i, store.pvol(i), lowest_pressure, highest_pressure));
+    }
+  }
+}
+
+// Nothing after the last node record is read: a value there is most often a record too many
+// above, or a count too small.
+void DeckWalk::check_rest() {
+  ReadProblem problem;
+  ListRead read(deck_unit, &problem);
+  Text<80> value;
+  if (!read.next(value)) return;  // the end of the deck, or a slash: nothing but a comment
+  report(Severity::warning, {read.line(), read.column()}, text_after_deck(value.view()));
+}
+
+void DeckWalk::run() {
+  read_heading();
+  for (int n = 1; n <= cvi_vars.nbnd && !stopped; ++n) read_boundary(n);
+  if (stopped) return;
+  clear_links();
+  for (int n = 1; n <= link_records_ && !stopped; ++n) read_link(n);
+  if (stopped) return;
+  check_link_ends();
+  check_open_links();
+  check_half_bandwidth();
+  for (int n = 1; n <= node_records_ && !stopped; ++n) read_node(n);
+  if (stopped) return;
+  check_nodes();
+  check_rest();
+}
+
+// Opens the deck as the input phase would read it; false, with the reason, when it cannot.
+int open_deck(const std::string& path, DeckWalk& walk) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    walk.report(Severity::error, {}, std::string("cannot open the deck: ") + std::strerror(errno));
+    return -1;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    walk.report(Severity::error, {}, "cannot read the deck: it is a directory");
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::vector<Diagnostic> check_deck(const std::string& path) {
+  reset_store();
+  cvi_vars = CviVars{};
+  DeckWalk walk;
+  const int fd = open_deck(path, walk);
+  if (fd < 0) return walk.out;
+  connect_deck(fd, path);
+  walk.run();
+  disconnect_deck();
+  return walk.out;
+}
+
+bool rejects(const std::vector<Diagnostic>& diagnostics) {
+  return first_error(diagnostics) != nullptr;
+}
+
+const Diagnostic* first_error(const std::vector<Diagnostic>& diagnostics) {
+  for (const Diagnostic& d : diagnostics) {
+    if (d.severity == Severity::error) return &d;
+  }
+  return nullptr;
+}
+
+std::string format_diagnostic(const std::string& path, const Diagnostic& d) {
+  static constexpr const char* words[] = {"error", "warning", "note"};
+  std::string line = path;
+  if (d.line > 0) line += ":" + to_string(d.line) + ":" + to_string(d.column);
+  return line + ": " + words[int(d.severity)] + ": " + d.message;
+}
+
+}  // namespace cvsim

@@ -58,21 +58,28 @@ struct Element {
 
 class DeckWalk;
 
+// The records of one kind (boundary, link or node records): how many the deck gives, and the
+// lines their values have come from so far.
+struct Section {
+  const char* kind;  // "link record"
+  int count = 0;
+  long first_line = 0, last_line = 0;
+};
+
 // One record read value by value in the reader's reporting mode. `name` heads its messages
-// ("sizes", "link record 2", then "link 5" once j is known); at an early end, `kind`, `nth`
-// and `count` say how many records of its kind the deck held.
+// ("sizes", "link record 2", then "link 5" once j is known). A record of a section is its
+// `nth`; at an early end the section says how many of its kind were found.
 class RecordRead {
  public:
-  RecordRead(DeckWalk& walk, std::string name, std::string kind = {}, int nth = 0, int count = 0)
+  RecordRead(DeckWalk& walk, std::string name, Section* section = nullptr, int nth = 0)
       : walk_(walk),
         read_(deck_unit, &problem_),
         name_(std::move(name)),
-        kind_(std::move(kind)),
-        nth_(nth),
-        count_(count) {}
+        section_(section),
+        nth_(nth) {}
 
   // Reads the next value into `target`; false once the record has ended: a slash, a read
-  // problem (reported), or the end of the deck (reported, and the walk ends).
+  // problem (reported), or the end of the deck (reported, and the walk stops).
   bool take(std::string_view field, Target target);
   // Takes the fields in turn, noting where each begins in `at` (from at[first] on).
   bool take_all(const std::string_view* fields, int first, std::initializer_list<Target> targets,
@@ -87,11 +94,14 @@ class RecordRead {
   void finish();
 
  private:
+  std::string early_end(std::string_view field) const;
+
   DeckWalk& walk_;
   ReadProblem problem_;
   ListRead read_;
-  std::string name_, kind_;
-  int nth_, count_;
+  std::string name_;
+  Section* section_;
+  int nth_;
   int taken_ = 0;
   long first_line_ = 0;
 };
@@ -107,8 +117,7 @@ class DeckWalk {
   void report(Severity severity, Place at, std::string message) {
     out.push_back({severity, at.line, at.column, std::move(message)});
   }
-  void read_failed(const RecordRead& rec, std::string_view field, Target::Kind kind,
-                   const ReadProblem& p, const std::string& early_end);
+  void note_layout(Place at);
 
  private:
   void read_heading();
@@ -127,7 +136,8 @@ class DeckWalk {
   void check_rest();
 
   // The record counts as the deck gives them; the store's counts are limited to its room.
-  int node_records_ = 0, link_records_ = 0;
+  Section boundaries_{"boundary record"}, links_{"link record"}, nodes_{"node record"};
+  bool layout_noted_ = false;
   Place nvols_at_, links_at_;
   Element link_[maxlinks + 1], node_[maxnodes + 1];
 };
@@ -135,16 +145,28 @@ class DeckWalk {
 bool RecordRead::take(std::string_view field, Target target) {
   if (read_.next(target)) {
     if (taken_++ == 0) first_line_ = read_.line();
+    if (section_ != nullptr) {
+      if (section_->first_line == 0) section_->first_line = read_.line();
+      section_->last_line = read_.line();
+    }
     return true;
   }
   if (!failed()) return false;  // a slash
-  std::string early_end;
+  const Place at = problem_place();
   if (problem_.number == err_eof) {
-    early_end = count_ > 0 ? deck_ends_in_record(name_, field, taken_, kind_, nth_, count_)
-                           : deck_ends_in_record(name_, field, taken_);
+    walk_.stopped = true;
+    walk_.report(Severity::error, at, at.line == 0 ? "the deck is empty" : early_end(field));
+  } else {
+    walk_.report(Severity::error, at,
+                 name_ + ": " + bad_value(field, target.kind(), problem_.number, problem_.found));
   }
-  walk_.read_failed(*this, field, target.kind(), problem_, early_end);
+  if (section_ != nullptr) walk_.note_layout(at);
   return false;
+}
+
+std::string RecordRead::early_end(std::string_view field) const {
+  if (section_ == nullptr) return deck_ends_in_record(name_, field, taken_);
+  return deck_ends_in_record(name_, field, taken_, section_->kind, nth_, section_->count);
 }
 
 bool RecordRead::take_all(const std::string_view* fields, int first,
@@ -169,15 +191,16 @@ void RecordRead::finish() {
   walk_.report(Severity::warning, at, record_takes_next(name_, first_line_, at.line, rest));
 }
 
-void DeckWalk::read_failed(const RecordRead& rec, std::string_view field, Target::Kind kind,
-                           const ReadProblem& p, const std::string& early_end) {
-  const Place at{p.line, p.column};
-  if (p.number == err_eof) {
-    stopped = true;
-    report(Severity::error, at, early_end);
-    return;
+// Once, after the first read problem among the boundary, link and node records: where each
+// kind of record was found, since a record missing or extra above shifts every one after it.
+void DeckWalk::note_layout(Place at) {
+  if (layout_noted_) return;
+  layout_noted_ = true;
+  std::vector<LayoutSpan> spans;
+  for (const Section* s : {&boundaries_, &links_, &nodes_}) {
+    if (s->first_line > 0) spans.push_back({s->kind, s->first_line, s->last_line});
   }
-  report(Severity::error, at, rec.name() + ": " + bad_value(field, kind, p.number, p.found));
+  if (!spans.empty()) report(Severity::note, at, layout(spans));
 }
 
 // Records 1 to 6 in the input phase's order: the dump request (deck selection), the title,
@@ -218,6 +241,7 @@ void DeckWalk::read_heading() {
            negative_count("boundary count", "nbnd", cvi_vars.nbnd, "boundary records"));
   }
   count.finish();
+  boundaries_.count = cvi_vars.nbnd;
   if (count.failed()) lose_count(count);
 }
 
@@ -232,8 +256,8 @@ void DeckWalk::lose_count(const RecordRead& rec) {
 void DeckWalk::check_sizes(Place nvols_at, Place links_at) {
   nvols_at_ = nvols_at.line > 0 ? nvols_at : Place{1, 1};
   links_at_ = links_at.line > 0 ? links_at : nvols_at_;
-  node_records_ = store.nvols;
-  link_records_ = store.links;
+  nodes_.count = store.nvols;
+  links_.count = store.links;
   if (!fits_store(store.nvols, maxnodes)) {
     report(Severity::error, nvols_at_,
            above_capacity("nvols", store.nvols, maxnodes, "nodes", "maxnodes"));
@@ -269,7 +293,7 @@ bool DeckWalk::read_index(RecordRead& rec, int room, const char* what, const cha
 }
 
 void DeckWalk::read_boundary(int n) {
-  RecordRead rec(*this, "boundary record " + to_string(n), "boundary record", n, cvi_vars.nbnd);
+  RecordRead rec(*this, "boundary record " + to_string(n), &boundaries_, n);
   bool scratch = false;
   if (read_index(rec, maxnodes, "nodes", "maxnodes", scratch)) {
     const int j = cvi_vars.j;
@@ -293,7 +317,7 @@ void DeckWalk::note_record(Element& e, const RecordRead& rec, const char* what, 
 }
 
 void DeckWalk::read_link(int n) {
-  RecordRead rec(*this, "link record " + to_string(n), "link record", n, link_records_);
+  RecordRead rec(*this, "link record " + to_string(n), &links_, n);
   bool scratch = false;
   if (read_index(rec, maxlinks, "links", "maxlinks", scratch)) {
     const int j = cvi_vars.j;
@@ -320,7 +344,7 @@ void DeckWalk::read_link(int n) {
 }
 
 void DeckWalk::read_node(int n) {
-  RecordRead rec(*this, "node record " + to_string(n), "node record", n, node_records_);
+  RecordRead rec(*this, "node record " + to_string(n), &nodes_, n);
   bool scratch = false;
   if (read_index(rec, maxnodes, "nodes", "maxnodes", scratch)) {
     const int j = cvi_vars.j;
@@ -427,12 +451,12 @@ void DeckWalk::run() {
   for (int n = 1; n <= cvi_vars.nbnd && !stopped; ++n) read_boundary(n);
   if (stopped) return;
   clear_links();
-  for (int n = 1; n <= link_records_ && !stopped; ++n) read_link(n);
+  for (int n = 1; n <= links_.count && !stopped; ++n) read_link(n);
   if (stopped) return;
   check_link_ends();
   check_open_links();
   check_half_bandwidth();
-  for (int n = 1; n <= node_records_ && !stopped; ++n) read_node(n);
+  for (int n = 1; n <= nodes_.count && !stopped; ++n) read_node(n);
   if (stopped) return;
   check_nodes();
   check_rest();

@@ -207,4 +207,17 @@ std::string text_after_deck(std::string_view found) {
          "; a run reads no further: is a count of records too small, or a record extra?";
 }
 
+std::string layout(const std::vector<LayoutSpan>& spans) {
+  std::string text = "as read, ";
+  for (std::size_t k = 0; k < spans.size(); ++k) {
+    const LayoutSpan& s = spans[k];
+    if (k > 0) text += ", ";
+    text += "the " + std::string(s.kind) + "s ";
+    text += s.first_line == s.last_line
+                ? "are on line " + to_string(s.first_line)
+                : "take lines " + to_string(s.first_line) + " to " + to_string(s.last_line);
+  }
+  return text + "; a record missing or extra above shifts every record after it";
+}
+
 }  // namespace cvsim::deck_messages

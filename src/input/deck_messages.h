@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/store.h"
 #include "textio/list_input.h"
@@ -46,5 +47,12 @@ std::string missing_node(int i, int nvols);
 std::string zero_volume(int i, real vol);
 std::string pressure_limit(int i, real p, real lowest, real highest);
 std::string text_after_deck(std::string_view found);
+
+// The lines each kind of record was read from, in deck order.
+struct LayoutSpan {
+  const char* kind;  // "link record"
+  long first_line, last_line;
+};
+std::string layout(const std::vector<LayoutSpan>& spans);
 
 }  // namespace cvsim::deck_messages

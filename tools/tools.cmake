@@ -10,3 +10,12 @@ if(CVSIM_TESTS)
             -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUT=${CMAKE_BINARY_DIR}/properties.md
             -P ${CMAKE_SOURCE_DIR}/tools/check_accuracy_page.cmake)
 endif()
+
+# make_cases writes the generated cases of the byte-for-byte comparison of two builds
+# (`make regress`, tools/regress/regress.sh). It needs nothing but the standard library.
+add_executable(make_cases
+  tools/regress/make_cases.cc
+  tools/regress/faults.cc
+  tools/regress/case_text.cc
+  tools/regress/network.cc)
+target_include_directories(make_cases PRIVATE tools)

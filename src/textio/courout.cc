@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "textio/records.h"
+#include "textio/units.h"
 
 namespace cvsim {
 namespace {
@@ -93,6 +94,10 @@ void COUROUT() {
   report_links();
   s.mprtflg = 0;
   flush_units();
+}
+
+void reset_courant() {
+  courant = Array<real, maxlinks>{};
 }
 
 real courant_of(int l) {

@@ -5,12 +5,13 @@
 // in a value, a closing quote followed by anything but a separator, a repeat count of zero),
 // 64 for a value that does not convert to its target. Floats are rounded once, directly from
 // the decimal to the nearest float.
+#include "textio/list_input.h"
+
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "textio/records.h"
 #include "textio/units.h"
 
 namespace cvsim {
@@ -50,11 +51,10 @@ bool parse_integer(const std::string& v, int& out) {
 
 // An optional sign, digits with an optional decimal point, and an optional exponent (E or D,
 // optional sign, digits). The float nearest the decimal value; a value beyond the float range
-// does not convert, one below the smallest float becomes zero.
-bool parse_float(const std::string& v, real& out) {
-  // The decimal in the form std::from_chars takes: no plus sign, exponent letter e. Kept
-  // between calls so that a read allocates only for its first long value.
-  static std::string text;
+// does not convert, one below the smallest float becomes zero. `text` receives the decimal in
+// the form std::from_chars takes (no plus sign, exponent letter e); it is the unit's own
+// scratch text, kept from value to value so that a read allocates only for its first long value.
+bool parse_float(const std::string& v, std::string& text, real& out) {
   text.clear();
   std::size_t k = 0;
   if (k < v.size() && (v[k] == '+' || v[k] == '-')) {
@@ -217,7 +217,8 @@ void ListRead::scan_quoted() {
 }
 
 void ListRead::convert(const Target& target) const {
-  const std::string& v = in_unit(unit_).value;
+  InUnit& u = in_unit(unit_);
+  const std::string& v = u.value;
   switch (target.kind()) {
     case Target::Kind::text: {
       const int n = static_cast<int>(v.size()) < target.length() ? static_cast<int>(v.size())
@@ -234,7 +235,7 @@ void ListRead::convert(const Target& target) const {
     case Target::Kind::floating:
       if (quoted_) fatal_io(err_conversion, unit_);
       if (has_parenthesis(v)) fatal_io(err_syntax, unit_);
-      if (!parse_float(v, *target.floating())) fatal_io(err_conversion, unit_);
+      if (!parse_float(v, u.decimal, *target.floating())) fatal_io(err_conversion, unit_);
       return;
   }
 }

@@ -5,17 +5,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "textio/records.h"
+#include "model/run_end.h"
 
 namespace cvsim {
 namespace {
 
-OutUnit console_out_unit, report_out_unit, set_out_unit;
-InUnit console_in_unit, deck_in_unit;
+// At process start the console is standard input and output, and no file is connected;
+// reset_units returns every unit to this state.
+OutUnit console_out_unit{.number = console_out, .fd = 1, .connected = true, .console = true};
+OutUnit report_out_unit{.number = report_unit};
+OutUnit set_out_unit{.number = set_unit};
+InUnit console_in_unit{.number = console_in, .fd = 0, .connected = true};
+InUnit deck_in_unit{.number = deck_unit};
 int err_fd = 2;
 
 // The name used to connect, without leading and trailing blanks, NUL-terminated into `out`.
@@ -286,6 +292,8 @@ void reset_units(int in_fd, int out_fd, int error_fd) {
     u->at_end = false;
     u->start = u->end = 0;
     u->line.clear();
+    u->value.clear();
+    u->decimal.clear();
     u->pos = 0;
     u->have_line = false;
     u->line_number = 0;
@@ -304,8 +312,5 @@ void reset_units(int in_fd, int out_fd, int error_fd) {
   deck_in_unit.number = deck_unit;
   err_fd = error_fd;
 }
-
-// At process start the console is standard input and output, and no file is connected.
-const bool units_ready = (reset_units(0, 1, 2), true);
 
 }  // namespace cvsim

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "model/run_end.h"
 #include "model/store.h"
 #include "support/sandbox.h"
 

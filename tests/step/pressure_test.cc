@@ -93,27 +93,29 @@ TEST(PressureEquation, NodeRowIsTheLinearisedMassBalance) {
   }
 }
 
-// ipf 1 holds the node through the penalty on the diagonal as assembled; ipf 2 is solved.
+// ipf 1 holds the node through the penalty on the diagonal as assembled; ipf 2 is solved. The
+// network is assembled twice, node 1 internal and then held: only row 1 may differ.
 TEST(PressureEquation, BoundaryPenaltyHoldsOnlyIpfOne) {
   two_nodes();
   Store& s = store;
-  s.ipf(1) = 1;
   s.ipf(2) = 2;
   s.pvol(2) = 90.0f;
   StepWork w{};
-  start_of_step_copies(w);
-  clear_system(w);
-  start_balances(w);
-  start_flow_inflow(w);
-  node_rows(w);
-  link_coefficients(w);
-  const real d1 = s.cmat(1, 1), off = s.cmat(1, 2), d2 = s.cmat(2, 2), r2 = s.rhs(2);
-  boundary_penalty();
-  EXPECT_EQ(s.cmat(1, 1), real(double(1.0e20f) * double(d1)));
-  EXPECT_EQ(s.rhs(1), real(double(1.0e20f) * double(d1) * 100.0));
-  EXPECT_EQ(s.cmat(1, 2), off);
-  EXPECT_EQ(s.cmat(2, 2), d2);
-  EXPECT_EQ(s.rhs(2), r2);
+  assemble_pressure_system(w);
+  const Store unheld = s;
+  s = Store{};
+  two_nodes();
+  s.ipf(1) = 1;
+  s.ipf(2) = 2;
+  s.pvol(2) = 90.0f;
+  assemble_pressure_system(w);
+  const double d1 = unheld.cmat(1, 1);
+  EXPECT_EQ(s.cmat(1, 1), real(1.0e20f * d1));
+  EXPECT_EQ(s.rhs(1), real(1.0e20f * d1 * 100.0));
+  EXPECT_EQ(s.cmat(1, 2), unheld.cmat(1, 2));
+  EXPECT_EQ(s.cmat(2, 1), unheld.cmat(2, 1));
+  EXPECT_EQ(s.cmat(2, 2), unheld.cmat(2, 2));
+  EXPECT_EQ(s.rhs(2), unheld.rhs(2));
   GAUSS();
   new_pressures();
   EXPECT_NEAR(s.pvol(1), 100.0f, 1.0e-4);

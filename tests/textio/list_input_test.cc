@@ -1,12 +1,16 @@
 // List-directed and text-line input from the deck unit: separators, lines, slash, nulls,
 // repeats, quoted texts and the three read errors.
+#include "textio/list_input.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
+#include "model/run_end.h"
 #include "support/sandbox.h"
 #include "textio/records.h"
+#include "textio/units.h"
 
 namespace cvsim {
 namespace {

@@ -1,5 +1,5 @@
 // The single throw point of every end of the run; only the driver catches RunEnd.
-#include "textio/records.h"
+#include "model/run_end.h"
 
 namespace cvsim {
 

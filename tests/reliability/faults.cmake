@@ -1,9 +1,5 @@
-# Reliability: fault-injection runs of the program and the soak test of the step.
-target_sources(cvsim_tests PRIVATE tests/reliability/hostile_input_test.cc
-  tests/reliability/soak_test.cc)
-
-# One CTest test per fault case; faults.sh names its cases. A case exits 77 where it cannot
-# be arranged (no unprivileged user to run as, no /dev/full).
+# The fault-injection cases of faults.sh, one CTest test each; faults.sh names its cases. A
+# case exits 77 where it cannot be arranged (no unprivileged user to run as, no /dev/full).
 execute_process(COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/reliability/faults.sh --list
   OUTPUT_VARIABLE cvsim_fault_cases OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 string(REPLACE "\n" ";" cvsim_fault_cases "${cvsim_fault_cases}")

@@ -49,6 +49,29 @@ TEST(Saturation, ReferenceValues) {
   }
 }
 
+// The same points to the seven significant digits "cv.set" prints, so that a change in the last
+// digit of any coefficient shows. The values are the fits' formulas evaluated as written, each
+// named intermediate rounded to a float (ts, tk, uf, rhof; ug, gam, rhog).
+TEST(Saturation, ValuesToTheDigitsTheOutputsPrint) {
+  const reference_row rows[] = {
+      {1.0f, "116.7752", "84.82705", "1135.050", "0.01617876", "383.0958"},
+      {14.696f, "212.6357", "180.7635", "1150.166", "0.01659893", "26.76331"},
+      {100.0f, "326.1000", "296.0685", "1185.130", "0.01749522", "4.322040"},
+      {1000.0f, "544.9426", "542.9521", "1193.200", "0.02154165", "0.4475248"},
+      {2000.0f, "636.0342", "668.7258", "1132.578", "0.02560571", "0.1844797"},
+      {3180.0f, "705.3295", "837.4120", "993.1570", "0.03671880", "0.06609014"},
+  };
+  for (const reference_row& row : rows) {
+    SCOPED_TRACE(row.p);
+    real p1 = row.p, p2 = row.p, p3 = row.p, p4 = row.p, p5 = row.p;
+    EXPECT_TRUE(agrees_to_digits(TVSP(p1), row.ts));
+    EXPECT_TRUE(agrees_to_digits(HWVSP(p2), row.hf));
+    EXPECT_TRUE(agrees_to_digits(HSVSP(p3), row.hg));
+    EXPECT_TRUE(agrees_to_digits(SVWVSP(p4), row.vf));
+    EXPECT_TRUE(agrees_to_digits(SVSVSP(p5), row.vg));
+  }
+}
+
 // Below 1.0 psia (zero, negative, NaN) every function works at 1.0 and leaves 1.0 behind.
 TEST(Saturation, LowPressureIsRaisedToOneInPlace) {
   const saturation_fn fns[] = {TVSP, HWVSP, HSVSP, SVWVSP, SVSVSP};

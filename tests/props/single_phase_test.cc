@@ -38,6 +38,28 @@ TEST(SinglePhase, ReferenceValues) {
   }
 }
 
+// The same calls to the seven significant digits "cv.set" prints (tvol, and dvol as the
+// reciprocal of a volume), so that a change in the last digit of any coefficient shows; with
+// the liquid temperature of a one-node deck at 1000 psia and 300 Btu/lbm, which "cv.set"
+// prints as 327.6989. The values are the fits' formulas evaluated as written, each named
+// intermediate rounded to a float.
+TEST(SinglePhase, ValuesToTheDigitsTheOutputsPrint) {
+  const reference_case cases[] = {
+      {"EXTVVWHP(180.0, 14.7)", EXTVVWHP, 180.0f, 14.7f, "0.01659474"},
+      {"EXTTTWHP(14.7, 180.0)", EXTTTWHP, 14.7f, 180.0f, "211.7627"},
+      {"EXTVVWHP(500.0, 2000.0)", EXTVVWHP, 500.0f, 2000.0f, "0.02046304"},
+      {"EXTTTWHP(2000.0, 500.0)", EXTTTWHP, 2000.0f, 500.0f, "511.0345"},
+      {"EXTTTWHP(1000.0, 300.0)", EXTTTWHP, 1000.0f, 300.0f, "327.6989"},
+      {"EXTVVVHP(1150.5, 14.7)", EXTVVVHP, 1150.5f, 14.7f, "26.75441"},
+      {"EXTTTVHP(14.7, 1150.5)", EXTTTVHP, 14.7f, 1150.5f, "212.6440"},
+      {"EXTVVVHP(1300.0, 100.0)", EXTVVVHP, 1300.0f, 100.0f, "5.852376"},
+      {"EXTTTVHP(100.0, 1300.0)", EXTTTVHP, 100.0f, 1300.0f, "545.8513"},
+  };
+  for (const reference_case& c : cases) {
+    EXPECT_TRUE(agrees_to_digits(c.fn(c.first, c.second), c.expected)) << c.name;
+  }
+}
+
 // At the saturation line the single-phase fits and the saturation fits do not coincide: at
 // 1000.0 psia they miss vf, vg and ts, so a node changing phase sees small steps.
 TEST(SinglePhase, SaturationLineMismatchAt1000Psia) {

@@ -2,16 +2,23 @@
 JOBS ?= $(shell nproc)
 CMAKE ?= cmake
 
-.PHONY: all release test asan demo bench fuzz format clean accuracy
+.PHONY: all deps release test asan demo bench fuzz format clean accuracy
 
 all: release
+
+# Every Debian package the build, the tests, the benchmarks and the fuzz targets need; `make
+# deps` installs the missing ones (as root) or prints the command that does.
+DEPS_PACKAGES = g++ make cmake libgtest-dev libgmock-dev libbenchmark-dev clang \
+  libclang-rt-14-dev util-linux
+deps:
+	@bash tools/deps.sh $(DEPS_PACKAGES)
 
 release:
 	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCVSIM_TESTS=OFF
 	$(CMAKE) --build build/release -j $(JOBS)
 
 # Tests build with assertions on (array bounds checks live there).
-test:
+test: deps
 	$(CMAKE) -S . -B build/test -DCMAKE_BUILD_TYPE=Debug
 	$(CMAKE) --build build/test -j $(JOBS)
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
@@ -21,7 +28,7 @@ asan:
 	$(CMAKE) --build build/asan -j $(JOBS)
 	ctest --test-dir build/asan --output-on-failure -j $(JOBS)
 
-demo: release
+demo: deps release
 	rm -rf build/demo && mkdir -p build/demo
 	cp examples/three-node.deck build/demo/
 	touch build/demo/cv.out

@@ -64,6 +64,9 @@ struct Section {
   const char* kind;  // "link record"
   int count = 0;
   long first_line = 0, last_line = 0;
+  // Records whose index was unreadable or had no element (each an error already): the
+  // elements they were meant for are not reported missing as well.
+  int lost = 0;
 };
 
 // One record read value by value in the reader's reporting mode. `name` heads its messages
@@ -126,8 +129,8 @@ class DeckWalk {
   void read_boundary(int n);
   void read_link(int n);
   void read_node(int n);
-  bool read_index(RecordRead& rec, int room, const char* what, const char* capacity,
-                  bool& no_room_left);
+  bool read_index(RecordRead& rec, Section& section, int room, const char* what,
+                  const char* capacity, bool& no_room_left);
   void note_record(Element& e, const RecordRead& rec, const char* what, int j);
   void check_link_ends();
   void check_open_links();
@@ -155,12 +158,22 @@ bool RecordRead::take(std::string_view field, Target target) {
   const Place at = problem_place();
   if (problem_.number == err_eof) {
     walk_.stopped = true;
-    walk_.report(Severity::error, at, at.line == 0 ? "the deck is empty" : early_end(field));
+    const std::string end = at.line == 0 ? "the deck is empty"
+                            : !problem_.found.empty()
+                                ? name_ + ": " + open_quote(field, problem_.found)
+                                : early_end(field);
+    walk_.report(Severity::error, at, end);
   } else {
     walk_.report(Severity::error, at,
                  name_ + ": " + bad_value(field, target.kind(), problem_.number, problem_.found));
   }
-  if (section_ != nullptr) walk_.note_layout(at);
+  // An early end, or a decimal where an integer belongs, is how a record missing or extra
+  // above shows.
+  const bool shifted =
+      problem_.number == err_eof
+          ? problem_.found.empty()
+          : target.kind() == Target::Kind::integer && problem_.found.find('.') != std::string::npos;
+  if (section_ != nullptr && shifted) walk_.note_layout(at);
   return false;
 }
 
@@ -191,8 +204,8 @@ void RecordRead::finish() {
   walk_.report(Severity::warning, at, record_takes_next(name_, first_line_, at.line, rest));
 }
 
-// Once, after the first read problem among the boundary, link and node records: where each
-// kind of record was found, since a record missing or extra above shifts every one after it.
+// Once, after the first read problem among the boundary, link and node records that a shift
+// of the records may explain: where each kind of record was found.
 void DeckWalk::note_layout(Place at) {
   if (layout_noted_) return;
   layout_noted_ = true;
@@ -282,11 +295,15 @@ void DeckWalk::check_sizes(Place nvols_at, Place links_at) {
 // phase does (a null value keeps the j before). Returns false when the record fills nothing:
 // a slash before j, a read problem, or a j with no element (reported; `no_room` is then set,
 // and the caller reads the rest of the record into scratch cells).
-bool DeckWalk::read_index(RecordRead& rec, int room, const char* what, const char* capacity,
-                          bool& no_room_left) {
+bool DeckWalk::read_index(RecordRead& rec, Section& section, int room, const char* what,
+                          const char* capacity, bool& no_room_left) {
   no_room_left = false;
-  if (!rec.take("j", cvi_vars.j)) return false;
+  if (!rec.take("j", cvi_vars.j)) {
+    if (rec.failed()) ++section.lost;
+    return false;
+  }
   if (has_room(cvi_vars.j, room)) return true;
+  ++section.lost;
   report(Severity::error, rec.place(), no_room(rec.name(), cvi_vars.j, room, what, capacity));
   no_room_left = true;
   return false;
@@ -295,7 +312,7 @@ bool DeckWalk::read_index(RecordRead& rec, int room, const char* what, const cha
 void DeckWalk::read_boundary(int n) {
   RecordRead rec(*this, "boundary record " + to_string(n), &boundaries_, n);
   bool scratch = false;
-  if (read_index(rec, maxnodes, "nodes", "maxnodes", scratch)) {
+  if (read_index(rec, boundaries_, maxnodes, "nodes", "maxnodes", scratch)) {
     const int j = cvi_vars.j;
     const Place at = rec.place();
     if (rec.take("ipf", store.ipf(j)) && j > store.nvols) {
@@ -319,7 +336,7 @@ void DeckWalk::note_record(Element& e, const RecordRead& rec, const char* what, 
 void DeckWalk::read_link(int n) {
   RecordRead rec(*this, "link record " + to_string(n), &links_, n);
   bool scratch = false;
-  if (read_index(rec, maxlinks, "links", "maxlinks", scratch)) {
+  if (read_index(rec, links_, maxlinks, "links", "maxlinks", scratch)) {
     const int j = cvi_vars.j;
     rec.rename("link " + to_string(j));
     Element& e = link_[j];
@@ -346,7 +363,7 @@ void DeckWalk::read_link(int n) {
 void DeckWalk::read_node(int n) {
   RecordRead rec(*this, "node record " + to_string(n), &nodes_, n);
   bool scratch = false;
-  if (read_index(rec, maxnodes, "nodes", "maxnodes", scratch)) {
+  if (read_index(rec, nodes_, maxnodes, "nodes", "maxnodes", scratch)) {
     const int j = cvi_vars.j;
     rec.rename("node " + to_string(j));
     Element& e = node_[j];
@@ -377,7 +394,7 @@ void DeckWalk::check_link_ends() {
     const Element& e = link_[l];
     if (e.broken) continue;
     if (e.records == 0) {
-      report(Severity::error, links_at_, missing_link(l, store.links));
+      if (links_.lost == 0) report(Severity::error, links_at_, missing_link(l, store.links));
       continue;
     }
     const int ends[] = {store.from(l), store.tooo(l)};
@@ -423,7 +440,7 @@ void DeckWalk::check_nodes() {
     const Element& e = node_[i];
     if (e.broken) continue;
     if (e.records == 0) {
-      report(Severity::warning, nvols_at_, missing_node(i, store.nvols));
+      if (nodes_.lost == 0) report(Severity::warning, nvols_at_, missing_node(i, store.nvols));
       continue;
     }
     if (lacks_volume(i)) {

@@ -118,6 +118,11 @@ std::string deck_ends_in_record(const std::string& name, std::string_view field,
   return "the deck ends inside " + name + ", before " + quoted(field) + found;
 }
 
+std::string open_quote(std::string_view field, std::string_view quote) {
+  return quoted(field) + ": the deck ends inside the value that begins here with a quote (" +
+         std::string(quote) + "); is its closing quote missing?";
+}
+
 std::string record_takes_next(const std::string& name, long first_line, long last_line,
                               std::string_view rest) {
   return name + " takes its values from lines " + to_string(first_line) + " to " +

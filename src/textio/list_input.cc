@@ -207,6 +207,7 @@ void ListRead::scan_plain() {
 void ListRead::scan_quoted() {
   InUnit& u = in_unit(unit_);
   const char delimiter = u.line[u.pos++];
+  open_quote_ = delimiter;
   u.value.clear();
   for (;;) {
     if (u.pos >= u.line.size()) {
@@ -227,6 +228,7 @@ void ListRead::scan_quoted() {
     ++u.pos;
     break;
   }
+  open_quote_ = 0;
   if (u.pos < u.line.size() && !ends_value(u.line[u.pos])) fail(err_syntax);
   quoted_ = true;
 }
@@ -238,7 +240,12 @@ void ListRead::fail(int number) const {
   const InUnit& u = in_unit(unit_);
   ReadProblem& p = *problem_;
   p.number = number;
-  if (number == err_eof) {
+  if (number == err_eof && open_quote_ != 0) {
+    // A quote never closed: the value that swallowed the rest of the deck is the place to show.
+    p.line = value_line_;
+    p.column = column();
+    p.found.assign(1, open_quote_);
+  } else if (number == err_eof) {
     p.line = u.line_number;
     p.column = static_cast<int>(last_length_) + 1;
     p.found.clear();

@@ -82,6 +82,7 @@ class ListRead {
   long value_line_ = 0;
   std::size_t value_start_ = 0;
   std::size_t last_length_ = 0;  // of the line before the one fetched: the last at the end
+  char open_quote_ = 0;          // the delimiter of a quoted value being scanned
   bool comma_seen_ = true;       // at the start a comma gives a null value
   bool ended_ = false;
   int repeat_left_ = 0;

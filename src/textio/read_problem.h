@@ -12,10 +12,12 @@ namespace cvsim {
 struct ReadProblem {
   int number = 0;  // err_eof, err_syntax or err_conversion (units.h); 0 while reads are sound
   // Where the value begins (its repeat count, if any), 1-based. At the end of the input: the
-  // last line and the column after its last character.
+  // last line and the column after its last character, or, when the input ends inside a
+  // quoted value, where that value begins.
   long line = 0;
   int column = 0;
-  std::string found;  // the value as written; empty at the end of the input
+  // The value as written; at the end of the input, empty, or the quote that was left open.
+  std::string found;
 };
 
 }  // namespace cvsim

@@ -84,7 +84,7 @@ std::string change_lines(Draws& r, std::vector<std::string>& lines, std::size_t 
       about = where + " deleted";
       break;
     case 1:
-      lines.insert(lines.begin() + std::ptrdiff_t(at), lines[at]);
+      lines.insert(lines.begin() + std::ptrdiff_t(at), std::string(lines[at]));
       about = where + " doubled";
       break;
     case 2:
@@ -102,12 +102,12 @@ std::string change_lines(Draws& r, std::vector<std::string>& lines, std::size_t 
       break;
     }
     default: {
-      std::string& line = lines[at];
+      const std::string line = lines[at];
       const std::size_t blank = line.find(' ', std::size_t(r.whole(0, int(line.size()))));
       if (blank == std::string::npos) return "";
       const std::string eol = line.find('\r') != std::string::npos ? "\r\n" : "\n";
-      lines.insert(lines.begin() + std::ptrdiff_t(at) + 1, line.substr(blank + 1));
       lines[at] = line.substr(0, blank) + eol;
+      lines.insert(lines.begin() + std::ptrdiff_t(at) + 1, line.substr(blank + 1));
       about = where + " split in two";
     }
   }

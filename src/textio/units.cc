@@ -85,7 +85,9 @@ const char* unit_name(int number) {
   return "";
 }
 
-// Writes one report line on standard error; never buffered. Room for the longest name.
+// Writes one report line on standard error; never buffered. The longest line is the prefix
+// and number (20 characters), the longest message (32), ", unit NN, file " (16) and a file
+// name of up to name_room - 1 characters: name_room + 128 holds it.
 void report(int number, int unit) {
   char line[name_room + 128];
   int n = std::snprintf(line, sizeof line, "cvsim: severe (%d): %s, unit %d, file %s\n", number,
@@ -94,7 +96,11 @@ void report(int number, int unit) {
   write_all(err_fd, line, static_cast<std::size_t>(n));
 }
 
-// For a failed read, a second line that locates it for the user.
+// For a failed read, a second line that locates it for the user: "cvsim: " (7), the unit's
+// file name (at most name_room - 1 characters, "stdin" for the console), ", line " (7), the
+// line number (at most 20 digits), ": " and at most 120 characters of the line itself, so that
+// one long line cannot flood standard error: at most name_room + 156 characters and the line
+// end in name_room + 200.
 void locate(int number, int unit) {
   if (unit != console_in && unit != deck_unit) return;
   const InUnit& u = in_unit(unit);

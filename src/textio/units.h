@@ -74,7 +74,11 @@ void flush_console();
 // The records of an output unit not written out yet, line ends included.
 std::string_view pending_records(int number);
 
-// Internal to textio: the unit records the readers and writers work on.
+// Internal to textio: the unit records the readers and writers work on. All of them are
+// static. Output records are built and buffered in fixed arrays and never allocate; an input
+// unit holds the line and the value in hand in std::string, which grows to the longest line
+// read so far and is reused after that, so only a line longer than every earlier one
+// allocates.
 
 // Room for a file name as used to connect it, NUL included. The console's names have 16
 // characters, but the command line names its files by path, and a fatal report must name the

@@ -46,12 +46,17 @@ std::string read_file(const fs::path& path) {
   return text.str();
 }
 
-// A golden case belongs when its console run reaches a batch prompt or rejects the deck.
+// A golden case belongs when its console run reaches a batch prompt or rejects the deck, but
+// not when it ends because the console input ends: a run reads no console.
 bool compared(const fs::path& dir) {
   if (!fs::exists(dir / "answers")) return false;
   const bool rejected =
       fs::exists(dir / "expected.status") && read_file(dir / "expected.status").substr(0, 1) == "2";
-  return rejected || read_file(dir / "expected.console").find(batch_prompt) != std::string::npos;
+  const bool prompted = read_file(dir / "expected.console").find(batch_prompt) != std::string::npos;
+  const bool console_ended =
+      fs::exists(dir / "expected.stderr.head") &&
+      read_file(dir / "expected.stderr.head").find("unit 5,") != std::string::npos;
+  return (rejected || prompted) && !console_ended;
 }
 
 std::vector<Case> cases() {
@@ -193,6 +198,7 @@ TEST(RunAgreesWithConsoleCases, CoverEveryKind) {
   EXPECT_TRUE(has("example_tank-drain"));
   EXPECT_FALSE(has("quit-y"));
   EXPECT_FALSE(has("stale-cv-set"));
+  EXPECT_FALSE(has("console-ends-after-batch"));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // ends on: at the line a read error names, or of the kind of the console's rejection.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -16,11 +15,16 @@
 #include "regress/faults.h"
 #include "regress/mutate.h"
 #include "support/sandbox.h"
+#include "support/source_dir.h"
 #include "textio/units.h"
 
 namespace cvsim {
 namespace {
 
+using regress::CaseFiles;
+using regress::Draws;
+using regress::make_case;
+using regress::mutate_deck;
 using testing::run_end_status;
 using testing::Sandbox;
 
@@ -99,9 +103,7 @@ std::string file_text(const std::filesystem::path& path) {
 }
 
 TEST(DeckCheckVerdict, AgreesWithTheRunOnEveryGoldenDeck) {
-  const char* source = std::getenv("CVSIM_SOURCE_DIR");
-  ASSERT_NE(source, nullptr) << "CVSIM_SOURCE_DIR names the source tree (CTest sets it)";
-  const std::filesystem::path golden = std::filesystem::path(source) / "tests/golden";
+  const std::filesystem::path golden = std::filesystem::path(testing::source_dir) / "tests/golden";
   int decks = 0;
   for (const auto& folder : std::filesystem::directory_iterator(golden)) {
     if (!folder.is_directory()) continue;

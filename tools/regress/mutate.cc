@@ -3,7 +3,7 @@
 
 #include <vector>
 
-namespace cvsim {
+namespace cvsim::regress {
 namespace {
 
 // The deck's lines, each with its line end, so that the changed deck keeps LF or CR LF.
@@ -129,4 +129,4 @@ std::string mutate_deck(Draws& r, const std::string& deck, std::string& about) {
   return deck.substr(0, cut);
 }
 
-}  // namespace cvsim
+}  // namespace cvsim::regress

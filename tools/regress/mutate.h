@@ -7,10 +7,10 @@
 
 #include "regress/draws.h"
 
-namespace cvsim {
+namespace cvsim::regress {
 
 // `deck` with one change drawn from `r`; `about` receives what was changed, for a failure
 // message. A deck too short for the change drawn comes back cut instead.
 std::string mutate_deck(Draws& r, const std::string& deck, std::string& about);
 
-}  // namespace cvsim
+}  // namespace cvsim::regress

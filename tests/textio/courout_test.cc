@@ -87,13 +87,15 @@ TEST_F(Courout, CourantValuesAtEveryCallForAllSixtyLinks) {
 }
 
 // The steps after which a report is written, read from the growth of "cv.out" (each report
-// ends with a flush point).
+// ends with a flush point); the reported-step flag must say the same after every call.
 std::vector<int> report_steps(int steps) {
   std::vector<int> seen;
   for (int n = 1; n <= steps; ++n) {
     const long before = cvout_size();
     COUROUT();
-    if (cvout_size() > before) seen.push_back(n);
+    const bool grew = cvout_size() > before;
+    if (grew) seen.push_back(n);
+    EXPECT_EQ(reported_last_step(), grew) << "step " << n;
   }
   return seen;
 }
@@ -122,7 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Schedule{"DeckCounter2Interval5", 2, 5, 14, {3, 8, 13}, 1},
                       Schedule{"Interval0", 0, 0, 6, {}, 6},
                       Schedule{"NegativeInterval", 0, -3, 6, {}, 6},
-                      Schedule{"IntervalLoweredBelowTheCounter", 3, 2, 6, {}, 9}),
+                      Schedule{"IntervalLoweredBelowTheCounter", 3, 2, 6, {}, 9},
+                      // The counter passes 0 after step 2 without a report: a counter of 0 does
+                      // not mean the step reported.
+                      Schedule{"CounterThroughZero", -2, 5, 8, {7}, 1}),
     [](const ::testing::TestParamInfo<Schedule>& p) { return std::string(p.param.name); });
 
 // One report of a two-node, two-link network, record by record.

@@ -1,0 +1,167 @@
+// The trend of a run: the header, the rows from the store, and the file they go to.
+#include "cli/trend.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include "model/run_end.h"
+#include "textio/courout.h"
+
+namespace cvsim {
+namespace {
+
+bool write_all(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t k = ::write(fd, p, n);
+    if (k < 0 && errno == EINTR) continue;
+    if (k == 0) errno = EIO;  // no progress and no reason given
+    if (k <= 0) return false;
+    p += k;
+    n -= static_cast<std::size_t>(k);
+  }
+  return true;
+}
+
+// The node columns, in order: the quantity and its unit suffix ("" for a ratio).
+struct NodeColumn {
+  const char* name;
+  const char* unit;
+};
+constexpr NodeColumn node_columns[] = {{"p", "_psia"}, {"h", "_Btu_lbm"},   {"T", "_degF"},
+                                       {"x", ""},      {"rho", "_lbm_ft3"}, {"alpha", ""}};
+
+}  // namespace
+
+Trend::~Trend() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool Trend::open(std::string_view path, int every) {
+  path_.assign(path);
+  every_ = every;
+  used_ = 0;
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ >= 0) return true;
+  report("cannot create", errno);
+  return false;
+}
+
+void Trend::start() {
+  const Store& s = store;
+  begin_record();
+  append("step,time_s");
+  for (int i = 1; i <= s.nvols; ++i) {
+    for (const NodeColumn& c : node_columns) {
+      separate();
+      append(c.name);
+      append("_");
+      append_number(i);
+      append(c.unit);
+    }
+  }
+  for (int l = 1; l <= s.links; ++l) {
+    separate();
+    append("w_");
+    append_number(l);
+    append("_lbm_s");
+  }
+  end_record();
+  write_row(0);
+}
+
+void Trend::after_step(std::int64_t step) {
+  const bool reported = reported_last_step();
+  const bool due = every_ > 0 ? step % every_ == 0 : reported;
+  if (due) write_row(step);
+  if (reported) flush_or_end();
+}
+
+bool Trend::close() {
+  if (fd_ < 0) return true;
+  bool ok = write_buffer();
+  if (!ok) report("cannot write", errno);
+  if (::close(fd_) != 0 && ok) {
+    report("cannot write", errno);
+    ok = false;
+  }
+  fd_ = -1;
+  return ok;
+}
+
+// One row: the step, the time, six values per node, one per link, in the header's order.
+void Trend::write_row(std::int64_t step) {
+  const Store& s = store;
+  begin_record();
+  append_number(step);
+  separate();
+  append_number(s.time);
+  for (int i = 1; i <= s.nvols; ++i) {
+    for (real v : {s.pvol(i), s.hvol(i), s.tvol(i), s.xvol(i), s.dvol(i), s.alpha(i)}) {
+      separate();
+      append_number(v);
+    }
+  }
+  for (int l = 1; l <= s.links; ++l) {
+    separate();
+    append_number(s.wlink(l));
+  }
+  end_record();
+}
+
+// Makes room for a whole record, writing out the buffer when the next one might not fit.
+void Trend::begin_record() {
+  if (buffer_room - used_ < record_room) flush_or_end();
+}
+
+void Trend::separate() {
+  buf_[used_++] = ',';
+}
+
+void Trend::append(std::string_view text) {
+  std::memcpy(buf_ + used_, text.data(), text.size());
+  used_ += text.size();
+}
+
+// The shortest decimal that reads back to the same value of its type (std::to_chars without a
+// precision); an integer as its digits.
+template <class Number>
+void Trend::append_number(Number value) {
+  char* const at = buf_ + used_;
+  const std::to_chars_result r = std::to_chars(at, at + field_room, value);
+  assert(r.ec == std::errc{});
+  used_ += static_cast<std::size_t>(r.ptr - at);
+}
+
+// RFC 4180 records, with LF line ends: no field needs quoting (names and numbers only).
+void Trend::end_record() {
+  buf_[used_++] = '\n';
+}
+
+bool Trend::write_buffer() {
+  if (used_ == 0) return true;
+  const bool ok = write_all(fd_, buf_, used_);
+  used_ = 0;
+  return ok;
+}
+
+void Trend::flush_or_end() {
+  if (write_buffer()) return;
+  report("cannot write", errno);
+  end_run(exit_io_error);
+}
+
+// "cvsim: cannot write the trend file 'out/trend.csv': No space left on device"
+void Trend::report(const char* what, int error_number) {
+  error_ = "cvsim: ";
+  error_.append(what).append(" the trend file '").append(path_).append("': ");
+  error_.append(std::strerror(error_number)).append("\n");
+  write_all(err_fd_, error_.data(), error_.size());
+  error_.pop_back();
+}
+
+}  // namespace cvsim

@@ -9,32 +9,18 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
+#include "cli/trend_run.h"
 #include "model/run_end.h"
 #include "model/store.h"
-#include "step/cv.h"
-#include "support/sandbox.h"
 
 namespace cvsim {
 namespace {
 
+using testing::heated_pot;
 using testing::Sandbox;
-
-// The heated pot of examples/: 500 Btu/s into water near saturation, venting to a steam dome.
-constexpr const char* heated_pot =
-    "0\n"
-    "heated pot\n"
-    "5 0\n"
-    "2 1\n"
-    "0.01\n"
-    "1\n2 1\n"
-    "1 1 2 1.0 1.5 0.2 0.0 5.0\n"
-    "1 2.0 10.0 100.0 295.0 0.0 500.0\n"
-    "2 10.0 1000.0 100.0 1187.0 10.0 0.0\n";
 
 std::vector<std::string> split(const std::string& text, char sep) {
   std::vector<std::string> parts;
@@ -57,50 +43,23 @@ bool same_bits(real a, real b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// A run as `cvsim run` makes it: the input phase on the deck, then the trend's header and step
-// 0, then steps of dt with the report every mprt steps, each followed by the trend's turn.
+// The in-process run, and the trend file read back as rows of fields, header first.
 class TrendRun : public ::testing::Test {
  protected:
-  void load(const char* deck) {
-    sb_.write_file("t.deck", deck);
-    sb_.write_file("cv.out", "");
-    input_phase();
-    store.time = 0.0f;
-  }
-  void open_trend(const char* path, int every) {
-    err_fd_ = ::open("trend.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    trend_ = std::make_unique<Trend>(err_fd_);
-    ASSERT_TRUE(trend_->open(path, every));
-    trend_->start();
-  }
-  void steps(int n, real dt, int mprt) {
-    store.dt = dt;
-    store.mprt = mprt;
-    for (int k = 1; k <= n; ++k) {
-      advance_time();
-      CV();
-      trend_->after_step(++step_);
-    }
-  }
-  // Closes the trend and every unit; the rows of the file, header first.
+  void load(const char* deck) { run_.load(deck); }
+  void open_trend(const char* path, int every) { ASSERT_TRUE(run_.open_trend(path, every)); }
+  void steps(int n, real dt, int mprt) { run_.steps(n, dt, mprt); }
   std::vector<std::vector<std::string>> rows(const char* path = "trend.csv") {
-    EXPECT_TRUE(trend_->close());
-    close_units();
+    EXPECT_TRUE(run_.finish());
     std::vector<std::vector<std::string>> table;
     for (const std::string& line : split(sb_.read_file(path), '\n')) {
       table.push_back(split(line, ','));
     }
     return table;
   }
-  void TearDown() override {
-    trend_.reset();
-    if (err_fd_ >= 0) ::close(err_fd_);
-  }
 
-  Sandbox sb_{"t.deck\n"};
-  std::unique_ptr<Trend> trend_;
-  int err_fd_ = -1;
-  std::int64_t step_ = 0;
+  testing::TrendedRun run_;
+  Sandbox& sb_ = run_.sandbox();
 };
 
 TEST_F(TrendRun, HeaderNamesEveryColumnWithItsUnit) {
@@ -271,11 +230,11 @@ TEST_F(TrendRun, AFailedWriteEndsTheRun) {
   open_trend("/dev/full", 0);
   const int status = testing::run_end_status([&] { steps(10, 0.01f, 5); });
   EXPECT_EQ(status, exit_io_error);
-  EXPECT_EQ(step_, 5);
-  EXPECT_EQ(trend_->error(),
+  EXPECT_EQ(run_.step(), 5);
+  EXPECT_EQ(run_.trend().error(),
             "cvsim: cannot write the trend file '/dev/full': No space left on device");
-  EXPECT_TRUE(trend_->close());  // what failed is reported once; the file then closes
-  EXPECT_EQ(sb_.read_file("trend.err"), trend_->error() + "\n");
+  EXPECT_TRUE(run_.finish());  // what failed is reported once; the file then closes
+  EXPECT_EQ(sb_.read_file("trend.err"), run_.trend().error() + "\n");
 }
 
 // Rows written after the last flush point are on disk when the run ends some other way.

@@ -2,6 +2,7 @@
 #include "cli/trend.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cassert>
@@ -45,7 +46,10 @@ bool Trend::open(std::string_view path, int every) {
   path_.assign(path);
   every_ = every;
   used_ = 0;
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  started_ = false;
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  created_ = fd_ >= 0;
+  if (fd_ < 0 && errno == EEXIST) fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd_ >= 0) return true;
   report("cannot create", errno);
   return false;
@@ -53,6 +57,13 @@ bool Trend::open(std::string_view path, int every) {
 
 void Trend::start() {
   const Store& s = store;
+  started_ = true;
+  // A regular file loses what an earlier run wrote; a pipe or a device has nothing to lose.
+  struct stat st;
+  if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd_, 0) != 0) {
+    report("cannot write", errno);
+    end_run(exit_io_error);
+  }
   begin_record();
   append("step,time_s");
   for (int i = 1; i <= s.nvols; ++i) {
@@ -90,6 +101,7 @@ bool Trend::close() {
     ok = false;
   }
   fd_ = -1;
+  if (created_ && !started_) ::unlink(path_.c_str());
   return ok;
 }
 

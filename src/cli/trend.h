@@ -28,20 +28,25 @@ class Trend {
   Trend(const Trend&) = delete;
   Trend& operator=(const Trend&) = delete;
 
-  // Creates the file, or empties an existing one. `every` > 0 writes a row after every
+  // Opens the file for writing, creating it when missing, before the run reads its deck, so
+  // that a name that cannot be written stops the run before anything else is written. An
+  // existing file keeps its contents until start(). `every` > 0 writes a row after every
   // every-th step; 0 after every step that writes a step report. False when the file cannot be
-  // created; the message is on the error descriptor and in error().
+  // opened; the message is on the error descriptor and in error().
   bool open(std::string_view path, int every);
 
-  // The header row and the row of step 0, from the store as the input phase left it.
+  // Empties the file, then writes the header row and the row of step 0, from the store as the
+  // input phase left it.
   void start();
 
   // After step `step` of the run (counted from 1 over all batches): its row, if the schedule
   // takes it. A reported step is also a flush point, as it is for "cv.out".
   void after_step(std::int64_t step);
 
-  // Writes what is buffered and closes the file; false when that failed (reported). Safe to
-  // call again, and on a trend that never opened.
+  // Writes what is buffered and closes the file; false when that failed (reported). A file
+  // that open() created and start() never reached is removed: a run that ended before its
+  // first step leaves no trend, and an earlier trend of that name as it was. Safe to call
+  // again, and on a trend that never opened.
   bool close();
 
   bool is_open() const { return fd_ >= 0; }
@@ -69,6 +74,8 @@ class Trend {
   int err_fd_;
   int fd_ = -1;
   int every_ = 0;
+  bool created_ = false;  // open() made the file
+  bool started_ = false;
   std::string path_;
   std::string error_;
   std::size_t used_ = 0;

@@ -45,7 +45,7 @@ class TrendedRun {
     store.time = 0.0f;
   }
   // Opens the trend (its errors on "trend.err") and writes its header and step 0. False when
-  // the file cannot be created.
+  // the file cannot be opened.
   bool open_trend(const char* path, int every) {
     err_fd_ = ::open("trend.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     trend_ = std::make_unique<Trend>(err_fd_);

@@ -213,13 +213,27 @@ TEST_F(TrendRun, AgreesWithTheStepReport) {
 }
 
 TEST_F(TrendRun, AFileThatCannotBeCreatedIsNamed) {
-  load(heated_pot);
-  Trend trend(::open("trend.err", O_WRONLY | O_CREAT | O_TRUNC, 0644));
-  EXPECT_FALSE(trend.open("no/such/folder/t.csv", 0));
-  EXPECT_EQ(trend.error(),
+  EXPECT_FALSE(run_.open_trend("no/such/folder/t.csv", 0));
+  EXPECT_EQ(run_.trend().error(),
             "cvsim: cannot create the trend file 'no/such/folder/t.csv': No such file or "
             "directory");
-  EXPECT_TRUE(trend.close());
+  EXPECT_EQ(sb_.read_file("trend.err"), run_.trend().error() + "\n");
+}
+
+// The file is opened before the deck is read, but emptied only when the steps begin: a run
+// that ends before them (a rejected deck) leaves no new file and an old one as it was.
+TEST_F(TrendRun, ARunThatNeverStartsLeavesTheOldTrend) {
+  sb_.write_file("old.csv", "earlier run\n");
+  for (const char* path : {"new.csv", "old.csv"}) {
+    Trend trend(-1);
+    ASSERT_TRUE(trend.open(path, 0));
+    EXPECT_TRUE(trend.close());
+  }
+  EXPECT_FALSE(sb_.exists("new.csv"));
+  EXPECT_EQ(sb_.read_file("old.csv"), "earlier run\n");
+  load(heated_pot);
+  open_trend("old.csv", 0);
+  EXPECT_EQ(rows("old.csv").size(), 2u);  // the header and step 0, nothing of the old file
 }
 
 // A full disk ends the run with status 1 at the first flush point, the report's step, and says

@@ -70,7 +70,7 @@ std::string ranges_text(const std::vector<int>& ids) {
     while (j + 1 < ids.size() && ids[j + 1] == ids[j] + 1) ++j;
     if (!text.empty()) text += ", ";
     text += std::to_string(ids[k]);
-    if (j > k) text += "-" + std::to_string(ids[j]);
+    if (j > k) text.append("-").append(std::to_string(ids[j]));
     k = j + 1;
   }
   return text;
@@ -150,7 +150,7 @@ std::vector<PlotPage> pages_of(const Quantity& q, const std::vector<int>& picked
       page.title += " (page " + std::to_string(p + 1) + " of " + std::to_string(count) + ")";
     page.axis = q.axis;
     for (int id : these)
-      page.curves.push_back({column_of(q, id), what + (" " + std::to_string(id))});
+      page.curves.push_back({column_of(q, id), std::string(what) + " " + std::to_string(id)});
     if (q.ratio) {
       page.low = -0.05;
       page.high = 1.05;
@@ -277,7 +277,7 @@ bool parse_id_list(std::string_view text, std::vector<int>& ids, std::string& er
     if (item.empty() || ra.ec != std::errc{} || ra.ptr != first.data() + first.size() ||
         rb.ec != std::errc{} || rb.ptr != last.data() + last.size() || a < 1 || b < a ||
         b - a >= max_range) {
-      error = "'" + std::string(item) + "' is not a number or a range such as 5-8";
+      error.assign(1, '\'').append(item).append("' is not a number or a range such as 5-8");
       return false;
     }
     for (int id = a; id <= b; ++id) ids.push_back(id);

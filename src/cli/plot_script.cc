@@ -53,7 +53,7 @@ bool gnuplot_quoted(std::string_view text, std::string& out) {
   for (unsigned char c : text) {
     if (c < 0x20 || c == 0x7f) return false;
   }
-  out = "'";
+  out.assign(1, '\'');
   for (char c : text) {
     out += c;
     if (c == '\'') out += '\'';

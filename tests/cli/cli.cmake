@@ -24,7 +24,7 @@ cvsim_cli_case(unknown_option 64 ARGS --bogus
   STDERR "^cvsim: error: The following argument was not expected: --bogus\nUsage: cvsim COMMAND")
 cvsim_cli_case(unknown_command 64 ARGS frobnicate
   STDERR "^cvsim: error: .*frobnicate\nUsage: cvsim COMMAND")
-cvsim_cli_case(no_command 64 ARGS -- STDERR "^cvsim: error: no command given: run or check\nUsage:")
+cvsim_cli_case(no_command 64 ARGS -- STDERR "^cvsim: error: no command given: run, check or plot\nUsage:")
 cvsim_cli_case(run_unknown_option 64 ARGS run d.deck --steps 1 --dt 1 --bogus
   STDERR "^cvsim run: error: The following argument was not expected: --bogus${run_usage}")
 cvsim_cli_case(run_no_deck 64 ARGS run --steps 1 --dt 1 STDERR "^cvsim run: error: DECK is required${run_usage}")
@@ -58,3 +58,15 @@ cvsim_cli_case(run_batch_without_dt 64 ARGS run d.deck --steps 5 --dt 1 --steps 
   STDERR "^cvsim run: error: --dt: missing in batch 2 \\(--steps 7\\): every batch needs its time step${run_usage}")
 cvsim_cli_case(check_no_deck 64 ARGS check
   STDERR "^cvsim check: error: DECK is required\nUsage: cvsim check DECK\n")
+
+# cvsim plot: its help, and its usage errors before any file is read.
+set(plot_usage "\nUsage: cvsim plot TREND \\[--out DIR\\] \\[--nodes LIST\\] \\[--links LIST\\] \\[--svg\\]\nRun 'cvsim plot --help' for the options and an example\\.\n$")
+cvsim_cli_case(plot_help 0 ARGS plot --help
+  STDOUT "Usage: cvsim plot TREND .*TREND .*--out DIR .*--nodes LIST .*--links LIST .*--svg .*gnuplot-nox.*Exit status: 0 .* 69 gnuplot not installed.*Example:\n  cvsim plot out/trend.csv --out out/plots --nodes 1-3\n$")
+cvsim_cli_case(plot_no_trend 64 ARGS plot STDERR "^cvsim plot: error: TREND is required${plot_usage}")
+cvsim_cli_case(plot_bad_list 64 ARGS plot t.csv --nodes 1,,2
+  STDERR "^cvsim plot: error: --nodes: '' is not a number or a range such as 5-8${plot_usage}")
+cvsim_cli_case(plot_backward_range 64 ARGS plot t.csv --links 9-3
+  STDERR "^cvsim plot: error: --links: '9-3' is not a number or a range such as 5-8${plot_usage}")
+cvsim_cli_case(plot_no_such_trend 1 ARGS plot t.csv
+  STDERR "^cvsim plot: cannot read the trend file 't.csv': No such file or directory\n$")

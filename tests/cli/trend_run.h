@@ -53,14 +53,15 @@ class TrendedRun {
     trend_->start();
     return true;
   }
-  // Steps of dt, the report every mprt steps, the trend after each.
+  // Steps of dt, the report every mprt steps, the trend (if open) after each.
   void steps(int n, real dt, int mprt) {
     store.dt = dt;
     store.mprt = mprt;
     for (int k = 1; k <= n; ++k) {
       advance_time();
       CV();
-      trend_->after_step(++step_);
+      ++step_;
+      if (trend_ != nullptr) trend_->after_step(step_);
     }
   }
   // Completes the trend and every unit, as the end of a run does.

@@ -212,6 +212,29 @@ TEST_F(TrendRun, AgreesWithTheStepReport) {
   EXPECT_EQ(seen, 20);
 }
 
+// The same run with and without a trend, a row every step: the console and "cv.out" are the
+// same to the byte.
+TEST(TrendOutputs, LeaveEveryOtherOutputAsItWas) {
+  std::string console[2], report[2];
+  for (int with = 0; with < 2; ++with) {
+    testing::TrendedRun run;
+    run.load(heated_pot);
+    if (with == 1) {
+      ASSERT_TRUE(run.open_trend("trend.csv", 1));
+    }
+    run.steps(300, 0.01f, 25);
+    if (with == 1) {
+      EXPECT_TRUE(run.finish());
+    }
+    close_units();
+    console[with] = run.sandbox().console();
+    report[with] = run.sandbox().read_file("cv.out");
+  }
+  EXPECT_EQ(console[1], console[0]);
+  EXPECT_EQ(report[1], report[0]);
+  EXPECT_NE(report[0].find("time(seconds)"), std::string::npos);
+}
+
 TEST_F(TrendRun, AFileThatCannotBeCreatedIsNamed) {
   EXPECT_FALSE(run_.open_trend("no/such/folder/t.csv", 0));
   EXPECT_EQ(run_.trend().error(),

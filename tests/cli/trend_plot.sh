@@ -7,9 +7,7 @@
 # curve per node or link; without gnuplot it says so, exits 69 and still writes the scripts.
 set -euo pipefail
 program=$1 source=$2 work=$3
-rm -rf "$work" && mkdir -p "$work/examples"
-cp "$source/examples/heated-boil.deck" "$work/examples/"
-cd "$work"
+rm -rf "$work" && mkdir -p "$work"
 
 fail() {
   echo "trend_plot: $*" >&2
@@ -23,18 +21,25 @@ png_size() {
                                             $5*16777216 + $6*65536 + $7*256 + $8 }'
 }
 
-batches=(--steps 2000 --dt 0.01 --print 100)
-status=0
-"$program" run examples/heated-boil.deck "${batches[@]}" --dir out --trend out/trend.csv \
-  > with.stdout 2> with.stderr || status=$?
-[ "$status" -eq 0 ] || fail "the run with --trend ended with status $status: $(cat with.stderr)"
-"$program" run examples/heated-boil.deck "${batches[@]}" --dir plain > plain.stdout \
-  2> plain.stderr || fail "the run without --trend failed"
-for f in stdout stderr; do
-  cmp with.$f plain.$f || fail "$f differs with and without --trend"
+# The run in the fresh folder $1, with the further arguments given; its exit status in "status".
+run_in() {
+  local top=$work/$1
+  shift
+  mkdir -p "$top/examples" && cp "$source/examples/heated-boil.deck" "$top/examples/"
+  local s=0
+  (cd "$top" && "$program" run examples/heated-boil.deck --steps 2000 --dt 0.01 --print 100 \
+    --dir out "$@" > stdout 2> stderr) || s=$?
+  echo "$s" > "$top/status"
+}
+
+run_in plain
+run_in trended --trend out/trend.csv
+for f in status stdout stderr out/cv.out; do
+  cmp "$work/plain/$f" "$work/trended/$f" || fail "$f differs with and without --trend"
 done
-cmp out/cv.out plain/cv.out || fail "cv.out differs with and without --trend"
-[ ! -e out/cv.set ] && [ ! -e plain/cv.set ] || fail "a cv.set was written"
+[ "$(cat "$work/trended/status")" -eq 0 ] || fail "the run ended: $(cat "$work/trended/stderr")"
+[ ! -e "$work/trended/out/cv.set" ] || fail "a cv.set was written"
+cd "$work/trended"
 [ "$(wc -l < out/trend.csv)" -eq 22 ] || fail "the trend is not a header and 21 rows"
 [ "$(cut -d, -f1 out/trend.csv | tr '\n' ' ')" = "step 0 $(seq -s ' ' 100 100 2000) " ] ||
   fail "the trend's steps are not 0 and the reported steps"

@@ -195,6 +195,45 @@ std::string data_name(const fs::path& trend, const fs::path& folder) {
   return rel.empty() ? t.string() : rel.string();
 }
 
+// The trend read back and the nodes and links the options pick; 0, or the exit status.
+int read_and_select(const PlotOptions& o, TrendTable& table, std::vector<int>& nodes,
+                    std::vector<int>& links, std::ostream& err) {
+  std::string error, quoted;
+  if (!gnuplot_quoted(o.trend, quoted)) {
+    err << "cvsim plot: the trend's name '" << o.trend
+        << "' holds a control character, which a gnuplot script cannot name\n";
+    return exit_plot_usage;
+  }
+  if (!read_trend(o.trend, table, error)) {
+    err << error << "\n";
+    return exit_plot_failed;
+  }
+  if (!select_ids(ids_of(table, pressure), o.nodes, "--nodes", "node", nodes, error) ||
+      !select_ids(ids_of(table, flow), o.links, "--links", "link", links, error)) {
+    err << error << "\n";
+    return exit_plot_usage;
+  }
+  return 0;
+}
+
+// Makes the pictures' folder and names the trend from there, in `data`; 0, or the exit status.
+int make_folder(const fs::path& trend, const fs::path& folder, std::string& data,
+                std::ostream& err) {
+  std::error_code e;
+  fs::create_directories(folder, e);
+  if (e) {
+    err << "cvsim plot: cannot make the folder '" << folder.string() << "': " << e.message()
+        << "\n";
+    return exit_plot_failed;
+  }
+  data = data_name(trend, folder);
+  std::string quoted;
+  if (gnuplot_quoted(data, quoted)) return 0;
+  err << "cvsim plot: the trend's name from '" << folder.string() << "', '" << data
+      << "', holds a control character, which a gnuplot script cannot name\n";
+  return exit_plot_usage;
+}
+
 // gnuplot on each script in the pictures' folder; each picture drawn is named on `out`.
 int draw(const std::vector<PlotPage>& pages, const fs::path& folder, const PlotOptions& o,
          std::ostream& out, std::ostream& err) {
@@ -223,37 +262,23 @@ int draw(const std::vector<PlotPage>& pages, const fs::path& folder, const PlotO
 
 int plot(const PlotOptions& o, std::ostream& out, std::ostream& err) {
   TrendTable table;
-  std::string error;
-  if (!read_trend(o.trend, table, error)) {
-    err << error << "\n";
-    return exit_plot_failed;
-  }
   std::vector<int> nodes, links;
-  if (!select_ids(ids_of(table, pressure), o.nodes, "--nodes", "node", nodes, error) ||
-      !select_ids(ids_of(table, flow), o.links, "--links", "link", links, error)) {
-    err << error << "\n";
-    return exit_plot_usage;
+  if (const int status = read_and_select(o, table, nodes, links, err); status != 0) {
+    return status;
   }
   const fs::path trend(o.trend);
+  const std::vector<PlotPage> pages = all_pages(table, nodes, links, trend.filename().string());
+  if (pages.empty()) {
+    err << "cvsim plot: '" << o.trend << "' has no node or link columns: nothing to draw\n";
+    return exit_plot_failed;
+  }
   const fs::path folder = !o.out.empty()            ? fs::path(o.out)
                           : trend.has_parent_path() ? trend.parent_path()
                                                     : fs::path(".");
-  std::error_code e;
-  fs::create_directories(folder, e);
-  if (e) {
-    err << "cvsim plot: cannot make the folder '" << folder.string() << "': " << e.message()
-        << "\n";
-    return exit_plot_failed;
-  }
-  const std::string data = data_name(trend, folder);
-  std::string quoted;
-  if (!gnuplot_quoted(data, quoted)) {
-    err << "cvsim plot: the trend's name '" << data
-        << "' holds a control character, which a gnuplot script cannot name\n";
-    return exit_plot_usage;
-  }
-  const std::vector<PlotPage> pages = all_pages(table, nodes, links, trend.filename().string());
+  std::string data;
+  if (const int status = make_folder(trend, folder, data, err); status != 0) return status;
   for (const PlotPage& page : pages) {
+    std::string error;
     if (!write_text(folder / (page.name + ".gp"), gnuplot_script(page, data, o.svg), error)) {
       err << error << "\n";
       return exit_plot_failed;

@@ -229,7 +229,7 @@ TEST_P(PlotRefuses, WithOneLineThatSaysWhy) {
   EXPECT_EQ(plot_with(o), c.status);
   EXPECT_EQ(err_, std::string(c.message) + "\n");
   EXPECT_EQ(out_, "");
-  EXPECT_FALSE(fs::exists("p/pressure.gp"));
+  EXPECT_FALSE(fs::exists("p"));  // refused before anything is written
 }
 
 const std::string two_nodes = synthetic_trend(2, 1);
@@ -249,6 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "t.csv:3:1: error: a row of 2 fields, where the header has 3"},
         Refusal{"NotANumber", "step,time_s,p_1_psia\n0,0,100\n1,0.5,1O1\n", "", "", 1,
                 "t.csv:3:7: error: column 'p_1_psia': '1O1' is not a number"},
+        Refusal{"NothingToDraw", "step,time_s\n0,0\n", "", "", 1,
+                "cvsim plot: 't.csv' has no node or link columns: nothing to draw"},
         Refusal{"NoSuchNode", two_nodes.c_str(), "2,30", "", 64,
                 "cvsim plot: --nodes: the trend has no node 30 (it has nodes 1-2)"},
         Refusal{"BadList", two_nodes.c_str(), "", "1,,2", 64,
@@ -285,6 +287,13 @@ TEST(PlotIdList, NumbersAndRanges) {
       EXPECT_EQ(ids, c.ids) << c.text;
     }
   }
+}
+
+TEST_F(Plot, ATrendNameWithALineBreakIsRefused) {
+  write("a\nb.csv", synthetic_trend(1, 0));
+  EXPECT_EQ(plot_with(options("a\nb.csv", "p")), exit_plot_usage);
+  EXPECT_NE(err_.find("holds a control character"), std::string::npos) << err_;
+  EXPECT_FALSE(fs::exists("p"));
 }
 
 TEST(PlotScript, QuotesEveryNameItWrites) {

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "model/run_end.h"
-#include "textio/courout.h"
+#include "model/run_notes.h"
 
 namespace cvsim {
 namespace {
@@ -58,6 +58,7 @@ bool Trend::open(std::string_view path, int every) {
 void Trend::start() {
   const Store& s = store;
   started_ = true;
+  reports_seen_ = run_notes.step_reports;
   // A regular file loses what an earlier run wrote; a pipe or a device has nothing to lose.
   struct stat st;
   if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd_, 0) != 0) {
@@ -86,7 +87,8 @@ void Trend::start() {
 }
 
 void Trend::after_step(std::int64_t step) {
-  const bool reported = reported_last_step();
+  const bool reported = run_notes.step_reports != reports_seen_;
+  reports_seen_ = run_notes.step_reports;
   const bool due = every_ > 0 ? step % every_ == 0 : reported;
   if (due) write_row(step);
   if (reported) flush_or_end();

@@ -2,9 +2,9 @@
 // each chosen step, every value the shortest decimal that reads back to the stored number.
 //
 // Reads `time`, `nvols`, `links`, `pvol`, `hvol`, `tvol`, `xvol`, `dvol`, `alpha`, `wlink` and
-// the reported-step flag of COUROUT; writes only its own file. A failed write is reported on the
-// error descriptor and ends the run with exit status 1 (exit_io_error); no row is dropped
-// silently.
+// the count of step reports COUROUT keeps in run_notes; writes only its own file. A failed write is
+// reported on the error descriptor and ends the run with exit status 1 (exit_io_error); no row is
+// dropped silently.
 #pragma once
 
 #include <cstddef>
@@ -76,6 +76,7 @@ class Trend {
   int every_ = 0;
   bool created_ = false;  // open() made the file
   bool started_ = false;
+  std::uint64_t reports_seen_ = 0;  // run_notes.step_reports after the last step seen
   std::string path_;
   std::string error_;
   std::size_t used_ = 0;

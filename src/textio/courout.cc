@@ -15,9 +15,6 @@ namespace {
 // Room for every link of the store, so networks of up to 60 links are all computed and shown.
 Array<real, maxlinks> courant;
 
-// Whether the last call wrote the report. Set on every call; no output depends on it.
-bool reported = false;
-
 constexpr real zero_flow_divisor = 0.01f;  // lbm/s, for a link whose flow is exactly 0.0
 constexpr real courant_cap = 100.0f;       // s
 
@@ -94,8 +91,7 @@ void COUROUT() {
   courant_values();
   Store& s = store;
   s.mprtflg = s.mprtflg + 1;
-  reported = s.mprtflg == s.mprt;
-  if (!reported) return;
+  if (s.mprtflg != s.mprt) return;
   report_heading();
   report_nodes();
   report_links();
@@ -106,15 +102,10 @@ void COUROUT() {
 
 void reset_courant() {
   courant = Array<real, maxlinks>{};
-  reported = false;
 }
 
 real courant_of(int l) {
   return courant(l);
-}
-
-bool reported_last_step() {
-  return reported;
 }
 
 }  // namespace cvsim

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "model/run_notes.h"
 #include "model/store.h"
 #include "support/sandbox.h"
 #include "textio/units.h"
@@ -87,15 +89,17 @@ TEST_F(Courout, CourantValuesAtEveryCallForAllSixtyLinks) {
 }
 
 // The steps after which a report is written, read from the growth of "cv.out" (each report
-// ends with a flush point); the reported-step flag must say the same after every call.
+// ends with a flush point); the count of step reports, which the command line's trend and
+// figures follow, must grow by one exactly then.
 std::vector<int> report_steps(int steps) {
   std::vector<int> seen;
   for (int n = 1; n <= steps; ++n) {
     const long before = cvout_size();
+    const std::uint64_t reports = run_notes.step_reports;
     COUROUT();
     const bool grew = cvout_size() > before;
     if (grew) seen.push_back(n);
-    EXPECT_EQ(reported_last_step(), grew) << "step " << n;
+    EXPECT_EQ(run_notes.step_reports, reports + (grew ? 1 : 0)) << "step " << n;
   }
   return seen;
 }

@@ -12,6 +12,7 @@
 
 #include "model/run_end.h"
 #include "model/run_notes.h"
+#include "textio/units.h"
 
 namespace cvsim {
 namespace {
@@ -173,9 +174,8 @@ void Trend::flush_or_end() {
 void Trend::report(const char* what, int error_number) {
   error_ = "cvsim: ";
   error_.append(what).append(" the trend file '").append(path_).append("': ");
-  error_.append(std::strerror(error_number)).append("\n");
-  write_all(err_fd_, error_.data(), error_.size());
-  error_.pop_back();
+  error_.append(std::strerror(error_number));
+  write_error_text(error_ + "\n");
 }
 
 }  // namespace cvsim

@@ -2,8 +2,8 @@
 // each chosen step, every value the shortest decimal that reads back to the stored number.
 //
 // Reads `time`, `nvols`, `links`, `pvol`, `hvol`, `tvol`, `xvol`, `dvol`, `alpha`, `wlink` and
-// the count of step reports COUROUT keeps in run_notes; writes only its own file. A failed write is
-// reported on the error descriptor and ends the run with exit status 1 (exit_io_error); no row is
+// the count of step reports COUROUT keeps in run_notes; writes only its own file. A failed write
+// is reported on standard error and ends the run with exit status 1 (exit_io_error); no row is
 // dropped silently.
 #pragma once
 
@@ -22,8 +22,7 @@ namespace cvsim {
 // without options; `rho` is the density of the state functions, the step report's "dc".
 class Trend {
  public:
-  // Errors go to `err_fd` (standard error by default).
-  explicit Trend(int err_fd = 2) : err_fd_(err_fd) {}
+  Trend() = default;
   ~Trend();
   Trend(const Trend&) = delete;
   Trend& operator=(const Trend&) = delete;
@@ -32,7 +31,7 @@ class Trend {
   // that a name that cannot be written stops the run before anything else is written. An
   // existing file keeps its contents until start(). `every` > 0 writes a row after every
   // every-th step; 0 after every step that writes a step report. False when the file cannot be
-  // opened; the message is on the error descriptor and in error().
+  // opened; the message is on standard error and in error().
   bool open(std::string_view path, int every);
 
   // Empties the file, then writes the header row and the row of step 0, from the store as the
@@ -71,7 +70,6 @@ class Trend {
   void flush_or_end();
   void report(const char* what, int error_number);
 
-  int err_fd_;
   int fd_ = -1;
   int every_ = 0;
   bool created_ = false;  // open() made the file

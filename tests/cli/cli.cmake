@@ -14,7 +14,7 @@ cvsim_cli_case(help 0 ARGS --help
   STDOUT "^cvsim: .*\nUsage: cvsim COMMAND.*Commands:\n  run .*\n  check .*${example}")
 cvsim_cli_case(help_short 0 ARGS -h STDOUT "Usage: cvsim COMMAND")
 cvsim_cli_case(run_help 0 ARGS run --help
-  STDOUT "Usage: cvsim run DECK \\[--steps N --dt S \\[--print M\\]\\]\\.\\.\\. \\[--dir DIR\\] \\[--overwrite\\] \\[--no-summary\\]\n.*DECK .*--steps N .*--dt S .*--print M .*--dir DIR .*--overwrite .*--no-summary .*Exit status: 0 .* 64 usage error\\..*${example} --steps 100 --dt 0.01 --print 10 --dir out\n$")
+  STDOUT "Usage: cvsim run DECK \\[--steps N --dt S \\[--print M\\]\\]\\.\\.\\. \\[--dir DIR\\] \\[--trend FILE \\[--every K\\]\\] \\[--overwrite\\] \\[--no-summary\\]\n.*DECK .*--steps N .*--dt S .*--print M .*--dir DIR .*--trend FILE .*--every K .*--overwrite .*--no-summary .*Exit status: 0 .* 64 usage error\\..*${example} --steps 100 --dt 0.01 --print 10 --dir out\n  cvsim run examples/heated-boil.deck --steps 2000 --dt 0.01 --print 100 --dir out \\\\\n      --trend out/trend.csv\n$")
 cvsim_cli_case(check_help 0 ARGS check --help STDOUT "Usage: cvsim check DECK\n.*${example}\n$")
 cvsim_cli_case(version 0 ARGS --version STDOUT "^cvsim [0-9]+\\.[0-9]+\\.[0-9]+, single precision\n$")
 
@@ -70,3 +70,13 @@ cvsim_cli_case(plot_backward_range 64 ARGS plot t.csv --links 9-3
   STDERR "^cvsim plot: error: --links: '9-3' is not a number or a range such as 5-8${plot_usage}")
 cvsim_cli_case(plot_no_such_trend 1 ARGS plot t.csv
   STDERR "^cvsim plot: cannot read the trend file 't.csv': No such file or directory\n$")
+
+# cvsim run --trend and --every: the values they take.
+cvsim_cli_case(run_every_without_trend 64 ARGS run d.deck --steps 5 --dt 1 --every 2
+  STDERR "^cvsim run: error: --every requires --trend${run_usage}")
+cvsim_cli_case(run_every_zero 64 ARGS run d.deck --steps 5 --dt 1 --trend t.csv --every 0
+  STDERR "^cvsim run: error: --every: 0: a row every K steps, K at least 1${run_usage}")
+cvsim_cli_case(run_every_letters 64 ARGS run d.deck --steps 5 --dt 1 --trend t.csv --every ten
+  STDERR "^cvsim run: error: --every: 'ten' is not a whole number${run_usage}")
+cvsim_cli_case(run_trend_missing 64 ARGS run d.deck --trend
+  STDERR "^cvsim run: error: --trend: .*missing${run_usage}")

@@ -40,7 +40,7 @@ run_example with-parallel parallel
 run_example with-loop loop
 
 study=$work/with-parallel/study
-for q in 250 500 1000; do
+for q in 250 375 500; do
   rows=$(wc -l < "$study/runs/heat-$q/trend.csv")
   [ "$rows" -eq 22 ] || fail "runs/heat-$q/trend.csv has $rows lines, not a header and 21 rows"
   cmp "$study/runs/heat-$q/trend.csv" "$work/with-loop/study/runs/heat-$q/trend.csv" ||
@@ -49,9 +49,14 @@ for q in 250 500 1000; do
 done
 [ "$(wc -l < "$study/study.csv")" -eq 64 ] || fail "study.csv is not a header and 63 rows"
 [ "$(head -c 12 "$study/study.csv")" = "case,step,ti" ] || fail "study.csv has no case column"
-# The final quality of node 1 (column 8 of final.csv) against the heat input.
-awk -F, 'NR > 1 { split($1, n, "-"); x[n[2]] = $8; ++cases }
-         END { exit !(cases == 3 && x[250] < x[500] && x[500] < x[1000]) }' "$study/final.csv" ||
+# The final quality of node 1 (column 7 of final.csv) against the heat input.
+awk -F, 'NR > 1 { split($1, n, "-"); x[n[2]] = $7; ++cases }
+         END { exit !(cases == 3 && x[250] < x[375] && x[375] < x[500]) }' "$study/final.csv" ||
   fail "final.csv: the pot's quality does not grow with the heat input: $(cat "$study/final.csv")"
 [ -s "$study/quality-of-the-pot.png" ] || fail "no picture of the three runs"
+# The page shows the start of each line of final.csv: it must be what the runs wrote.
+while read -r shown; do
+  grep -q "^${shown%,...}," "$study/final.csv" || fail "final.csv has no line starting $shown"
+done < <(sed -n 's/^    \(heat-[0-9]*,.*\)$/\1/p' "$page")
+[ "$(grep -c '^    heat-' "$page")" -eq 3 ] || fail "the page shows no three lines of final.csv"
 echo "studies: the worked example of docs/studies.md ran, with GNU parallel and with the loop"

@@ -2,9 +2,6 @@
 // the trend's header and step 0, then steps each followed by the trend's turn.
 #pragma once
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,10 +29,7 @@ inline constexpr const char* heated_pot =
 class TrendedRun {
  public:
   TrendedRun() : sb_("t.deck\n") {}
-  ~TrendedRun() {
-    trend_.reset();
-    if (err_fd_ >= 0) ::close(err_fd_);
-  }
+  ~TrendedRun() { trend_.reset(); }
 
   // The input phase on `deck`; time 0, as the driver leaves it before the first batch.
   void load(const char* deck) {
@@ -44,11 +38,10 @@ class TrendedRun {
     input_phase();
     store.time = 0.0f;
   }
-  // Opens the trend (its errors on "trend.err") and writes its header and step 0. False when
-  // the file cannot be opened.
+  // Opens the trend (its errors on the sandbox's standard error) and writes its header and
+  // step 0. False when the file cannot be opened.
   bool open_trend(const char* path, int every) {
-    err_fd_ = ::open("trend.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    trend_ = std::make_unique<Trend>(err_fd_);
+    trend_ = std::make_unique<Trend>();
     if (!trend_->open(path, every)) return false;
     trend_->start();
     return true;
@@ -78,7 +71,6 @@ class TrendedRun {
  private:
   Sandbox sb_;
   std::unique_ptr<Trend> trend_;
-  int err_fd_ = -1;
   std::int64_t step_ = 0;
 };
 

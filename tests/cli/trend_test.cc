@@ -240,7 +240,7 @@ TEST_F(TrendRun, AFileThatCannotBeCreatedIsNamed) {
   EXPECT_EQ(run_.trend().error(),
             "cvsim: cannot create the trend file 'no/such/folder/t.csv': No such file or "
             "directory");
-  EXPECT_EQ(sb_.read_file("trend.err"), run_.trend().error() + "\n");
+  EXPECT_EQ(sb_.errors(), run_.trend().error() + "\n");
 }
 
 // The file is opened before the deck is read, but emptied only when the steps begin: a run
@@ -248,7 +248,7 @@ TEST_F(TrendRun, AFileThatCannotBeCreatedIsNamed) {
 TEST_F(TrendRun, ARunThatNeverStartsLeavesTheOldTrend) {
   sb_.write_file("old.csv", "earlier run\n");
   for (const char* path : {"new.csv", "old.csv"}) {
-    Trend trend(-1);
+    Trend trend;
     ASSERT_TRUE(trend.open(path, 0));
     EXPECT_TRUE(trend.close());
   }
@@ -271,7 +271,7 @@ TEST_F(TrendRun, AFailedWriteEndsTheRun) {
   EXPECT_EQ(run_.trend().error(),
             "cvsim: cannot write the trend file '/dev/full': No space left on device");
   EXPECT_TRUE(run_.finish());  // what failed is reported once; the file then closes
-  EXPECT_EQ(sb_.read_file("trend.err"), run_.trend().error() + "\n");
+  EXPECT_EQ(sb_.errors(), run_.trend().error() + "\n");
 }
 
 // Rows written after the last flush point are on disk when the run ends some other way.

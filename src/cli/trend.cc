@@ -57,7 +57,6 @@ bool Trend::open(std::string_view path, int every) {
 }
 
 void Trend::start() {
-  const Store& s = store;
   started_ = true;
   reports_seen_ = run_notes.step_reports;
   // A regular file loses what an earlier run wrote; a pipe or a device has nothing to lose.
@@ -66,6 +65,13 @@ void Trend::start() {
     report("cannot write", errno);
     end_run(exit_io_error);
   }
+  write_header();
+  write_row(0);
+}
+
+// The header row: every column's name with its unit, in the order of the rows.
+void Trend::write_header() {
+  const Store& s = store;
   begin_record();
   append("step,time_s");
   for (int i = 1; i <= s.nvols; ++i) {
@@ -84,7 +90,6 @@ void Trend::start() {
     append("_lbm_s");
   }
   end_record();
-  write_row(0);
 }
 
 void Trend::after_step(std::int64_t step) {

@@ -59,6 +59,7 @@ class Trend {
   static constexpr std::size_t buffer_room = 1 << 16;
   static_assert(buffer_room >= 2 * record_room);
 
+  void write_header();
   void write_row(std::int64_t step);
   void begin_record();
   void separate();

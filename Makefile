@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE ?= cmake
 
-.PHONY: all release test asan demo bench fuzz format clean accuracy
+.PHONY: all release double test asan demo bench fuzz format clean accuracy study
 
 all: release
 
@@ -10,7 +10,13 @@ release:
 	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCVSIM_TESTS=OFF
 	$(CMAKE) --build build/release -j $(JOBS)
 
-# Tests build with assertions on (array bounds checks live there).
+# The same program with every model quantity in double precision: build/double/cvsim.
+double:
+	$(CMAKE) -S . -B build/double -DCMAKE_BUILD_TYPE=Release -DCVSIM_TESTS=OFF -DCVSIM_REAL=double
+	$(CMAKE) --build build/double -j $(JOBS)
+
+# Tests build with assertions on (array bounds checks live there). The test tree builds the
+# double core too: the physics tests and the golden layout checks run on both builds.
 test:
 	$(CMAKE) -S . -B build/test -DCMAKE_BUILD_TYPE=Debug
 	$(CMAKE) --build build/test -j $(JOBS)

@@ -7,11 +7,12 @@
 
 #include <cassert>
 
-namespace cvsim {
+// The model's one real type, `real`: float in the program as released, double in the build for
+// precision studies (`make double`). Every stored quantity and named intermediate is declared
+// with it; decimal constants are float literals, so both builds use the same coefficients.
+#include "model/real_type.h"
 
-// The model's one real type. Every stored quantity and named intermediate is declared with it,
-// so that a double-precision build for precision studies stays a one-line change.
-using real = float;
+namespace cvsim {
 
 inline constexpr int maxnodes = 25;
 inline constexpr int maxlinks = 60;

@@ -1,22 +1,32 @@
-# Physics checks: the model's behaviour to within tolerances, on every build of the model.
-# The tree's own core gives cvsim_physics; a float tree also builds cvsim_physics_double on the
-# double core, whose tests CTest lists with the prefix "double.".
-set(cvsim_physics_sources
-  tests/step/cv_test.cc)
-
-function(cvsim_physics_tests target core prefix precision)
-  add_executable(${target} ${cvsim_physics_sources})
-  target_include_directories(${target} PRIVATE tests)
-  target_link_libraries(${target} PRIVATE ${core} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${target} TEST_PREFIX "${prefix}" DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS physics.${precision})
+# The tests that run on every build of the model, float and double: the physics checks (the
+# model's behaviour to within tolerances) and the records of a real of either precision.
+# Each group is one test program on the tree's own core; a float tree that also builds the
+# double core builds a second one on it, whose tests CTest lists with the prefix "double.".
+# Labels: physics.single, physics.double, records.single, records.double.
+function(cvsim_tests_on_both_builds target group)
+  foreach(core cvcore cvcore_double)
+    if(core STREQUAL "cvcore_double" AND NOT cvsim_double_too)
+      continue()
+    endif()
+    set(exe ${target})
+    set(prefix "")
+    set(precision single)
+    if(core STREQUAL "cvcore_double")
+      set(exe ${target}_double)
+      set(prefix "double.")
+    endif()
+    if(core STREQUAL "cvcore_double" OR CVSIM_REAL STREQUAL "double")
+      set(precision double)
+    endif()
+    add_executable(${exe} ${ARGN})
+    target_include_directories(${exe} PRIVATE tests)
+    target_link_libraries(${exe} PRIVATE ${core} GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(${exe} TEST_PREFIX "${prefix}" DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS ${group}.${precision})
+  endforeach()
 endfunction()
 
-if(CVSIM_REAL STREQUAL "float")
-  cvsim_physics_tests(cvsim_physics cvcore "" single)
-else()
-  cvsim_physics_tests(cvsim_physics cvcore "" double)
-endif()
-if(cvsim_double_too)
-  cvsim_physics_tests(cvsim_physics_double cvcore_double "double." double)
-endif()
+cvsim_tests_on_both_builds(cvsim_physics physics
+  tests/step/cv_test.cc)
+cvsim_tests_on_both_builds(cvsim_real_records records
+  tests/textio/real_records_test.cc)

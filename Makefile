@@ -58,3 +58,13 @@ accuracy:
 	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCVSIM_TESTS=OFF
 	$(CMAKE) --build build/release -j $(JOBS) --target property_accuracy
 	build/release/property_accuracy tools/steam_tables.csv > docs/properties.md
+
+# The numerics study on both builds, side by side: rewrites the measured tables of
+# docs/numerics.md (about a minute). SECTIONS="null-transients mass" runs those only; the
+# other tables stay as they are. The names: build/release/numerics_study --help.
+SECTIONS ?=
+study: release double
+	mkdir -p build/study
+	build/release/numerics_study $(SECTIONS) > build/study/single.tsv
+	build/double/numerics_study $(SECTIONS) > build/study/double.tsv
+	build/release/numerics_study --page docs/numerics.md build/study/single.tsv build/study/double.tsv

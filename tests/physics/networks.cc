@@ -1,12 +1,20 @@
 // Networks of the physics tests and the numerics study (see networks.h).
 #include "physics/networks.h"
 
+#include <charconv>
+
 #include "input/initial_state.h"
 #include "input/topology.h"
 #include "props/saturation.h"
 #include "step/cv.h"
 
 namespace cvsim::physics {
+
+real decimal(std::string_view text) {
+  real v = 0;
+  std::from_chars(text.data(), text.data() + text.size(), v);
+  return v;
+}
 
 real enthalpy_of_quality(real p, real x) {
   real q = p;

@@ -2,11 +2,12 @@
 // advanced as the run driver advances them, with measures of how far a run strays.
 //
 // Every quantity here is of the build's own real type, so the same network runs in the float
-// and in the double build; decimal data are float literals, as in a deck read by either build
-// they would be the same decimals.
+// and in the double build. A decimal that a float cannot hold (0.01) is given as text and
+// rounded once to the build's type, as the deck reader and the console would round it.
 #pragma once
 
 #include <cmath>
+#include <string_view>
 
 #include "model/store.h"
 #include "textio/records.h"
@@ -27,6 +28,10 @@ struct State {
   real p;
   real h;
 };
+
+// The decimal `text` rounded once to the build's real type ("0.01" is 0.01f in the float
+// build and the double nearest 0.01 in the double build).
+real decimal(std::string_view text);
 
 // The enthalpy of quality x at pressure p, from the saturation fits.
 real enthalpy_of_quality(real p, real x);

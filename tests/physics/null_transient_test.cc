@@ -33,7 +33,7 @@ double mass_tolerance(long steps) {
 TEST(NullTransient, ClosedLiquidLoopAtOneMillisecondFor100Seconds) {
   testing::Sandbox sandbox;  // the console, should GAUSS write its record
   const long steps = 100000;
-  equal_nodes(4, 10.0f, {1000.0f, 500.0f}, 0.001f, true, false);
+  equal_nodes(4, 10.0f, {1000.0f, 500.0f}, physics::decimal("0.001"), true, false);
   const double m0 = total_mass();
   PressureDeviation deviation{1000.0};
   const physics::RunResult run = advance(steps, deviation);
@@ -69,7 +69,7 @@ TEST(NullTransient, TwoPhaseVapourAndAnchoredNetworksStayWithinATenthOfAPercent)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    equal_nodes(4, 10.0f, c.s, 0.001f, true, c.anchored);
+    equal_nodes(4, 10.0f, c.s, physics::decimal("0.001"), true, c.anchored);
     PressureDeviation deviation{double(c.s.p)};
     const physics::RunResult run = advance(100000, deviation);
     EXPECT_FALSE(run.singular);

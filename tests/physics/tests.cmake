@@ -29,6 +29,7 @@ endfunction()
 cvsim_tests_on_both_builds(cvsim_physics physics
   tests/physics/networks.cc
   tests/physics/null_transient_test.cc
+  tests/physics/steady_flow_test.cc
   tests/step/cv_test.cc)
 cvsim_tests_on_both_builds(cvsim_real_records records
   tests/textio/real_records_test.cc)

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "alloc_count.h"
-#include "textio/records.h"
+#include "model/run_end.h"
 
 namespace cvsim {
 

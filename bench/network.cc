@@ -8,9 +8,10 @@
 #include <fstream>
 
 #include "driver/driver.h"
+#include "driver/run_state.h"
+#include "model/run_end.h"
 #include "model/store.h"
 #include "step/cv.h"
-#include "textio/records.h"
 #include "textio/units.h"
 
 namespace cvsim {
@@ -34,7 +35,7 @@ void rewind_fd(int fd) {
 }  // namespace
 
 void driver_step() {
-  store.time = static_cast<real>(static_cast<double>(store.time) + static_cast<double>(store.dt));
+  advance_time();
   CV();
 }
 
@@ -49,8 +50,7 @@ BenchNetwork::BenchNetwork(const fs::path& deck) {
   in_ = ::open("answers", O_RDONLY);
   out_ = ::open("console", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   err_ = ::open("stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  reset_store();
-  reset_units(in_, out_, err_);
+  reset_run_state(in_, out_, err_);
   try {
     input_phase();
   } catch (const RunEnd& end) {
@@ -60,8 +60,7 @@ BenchNetwork::BenchNetwork(const fs::path& deck) {
 }
 
 BenchNetwork::~BenchNetwork() {
-  close_units();
-  reset_units();
+  reset_run_state();
   ::close(in_);
   ::close(out_);
   ::close(err_);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench.h"
+#include "model/store.h"
 
 namespace cvsim {
 namespace {

@@ -6,6 +6,7 @@
 #include "model/store.h"
 #include "network.h"
 #include "props/dprops.h"
+#include "props/regime.h"
 #include "props/saturation.h"
 #include "props/single_phase.h"
 #include "solver/gauss.h"
@@ -24,19 +25,12 @@ struct PressureSystem {
 };
 PressureSystem saved_system;
 
-// Phases 1 to 8 of CV on the network in hand, then the store is put back as it was: the
-// system of the next step, in saved_system.
+// The first half of CV (phases 1 to 8) on the network in hand, then the store is put back as it
+// was: the system of the next step, in saved_system.
 void capture_system() {
   const Store before = store;
   StepWork w{};
-  start_of_step_copies(w);
-  DPROPS();
-  clear_system(w);
-  start_balances(w);
-  start_flow_inflow(w);
-  node_rows(w);
-  link_coefficients(w);
-  boundary_penalty();
+  assemble_pressure_system(w);
   saved_system.cmat = store.cmat;
   saved_system.rhs = store.rhs;
   store = before;
@@ -55,13 +49,16 @@ double property_calls() {
   double sum = 0.0;
   for (int i = 1; i <= s.nvols; ++i) {
     sum += HSVSP(s.pvol(i)) + HWVSP(s.pvol(i)) + HWVSP(s.pvol(i));
-    const real x = s.xvol(i);
-    if (!(x < 1.0f)) {
-      sum += EXTVVVHP(s.hvol(i), s.pvol(i)) + EXTTTVHP(s.pvol(i), s.hvol(i));
-    } else if (x > 0.0f) {
-      sum += SVSVSP(s.pvol(i)) + SVWVSP(s.pvol(i)) + TVSP(s.pvol(i));
-    } else {
-      sum += EXTVVWHP(s.hvol(i), s.pvol(i)) + EXTTTWHP(s.pvol(i), s.hvol(i));
+    switch (regime_of(s.xvol(i))) {
+      case Regime::vapour:
+        sum += EXTVVVHP(s.hvol(i), s.pvol(i)) + EXTTTVHP(s.pvol(i), s.hvol(i));
+        break;
+      case Regime::two_phase:
+        sum += SVSVSP(s.pvol(i)) + SVWVSP(s.pvol(i)) + TVSP(s.pvol(i));
+        break;
+      case Regime::liquid:
+        sum += EXTVVWHP(s.hvol(i), s.pvol(i)) + EXTTTWHP(s.pvol(i), s.hvol(i));
+        break;
     }
   }
   return sum;

@@ -6,9 +6,12 @@
 #include "driver/driver.h"
 
 #include "input/cvi.h"
+#include "model/run_end.h"
 #include "model/store.h"
 #include "step/cv.h"
+#include "textio/list_input.h"
 #include "textio/records.h"
+#include "textio/units.h"
 
 namespace cvsim {
 namespace {
@@ -28,7 +31,7 @@ void run_batches() {
       continue;
     }
     for (int step = 1; step <= nsteps; ++step) {
-      s.time = static_cast<real>(static_cast<double>(s.time) + static_cast<double>(s.dt));
+      advance_time();
       CV();
     }
   }

@@ -10,8 +10,11 @@
 #include <string_view>
 
 #include "input/cvi_vars.h"
+#include "model/run_end.h"
 #include "model/store.h"
+#include "textio/list_input.h"
 #include "textio/records.h"
+#include "textio/units.h"
 
 namespace cvsim {
 

@@ -2,7 +2,10 @@
 #include "input/deck_selection.h"
 
 #include "input/cvi_vars.h"
+#include "model/run_end.h"
+#include "textio/list_input.h"
 #include "textio/records.h"
+#include "textio/units.h"
 
 namespace cvsim {
 

@@ -7,6 +7,7 @@
 #include "input/cvi_vars.h"
 #include "model/store.h"
 #include "textio/records.h"
+#include "textio/units.h"
 
 namespace cvsim {
 

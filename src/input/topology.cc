@@ -5,8 +5,10 @@
 #include <cstdlib>
 
 #include "input/cvi_vars.h"
+#include "model/run_end.h"
 #include "model/store.h"
 #include "textio/records.h"
+#include "textio/units.h"
 
 namespace cvsim {
 
@@ -66,15 +68,17 @@ void count_external_links() {
 
 // Reads: links, from, tooo, ipf, hbw (0 from the link clearing). Writes: hbw, bw. The stop
 // writes its record on the console and on "cv.out" and names the first internal link, in
-// link order, whose ends lie 7 or more nodes apart.
+// link order, whose ends lie 7 or more nodes apart (a half bandwidth above max_half_bandwidth).
 void find_half_bandwidth() {
   for (int l = 1; l <= store.links; ++l) {
     if (is_external(l)) continue;
-    const int d = std::abs(store.from(l) - store.tooo(l));
-    const real r = real(double(real(d)) + double(1.0f));
+    // The span is a float, stored, plus 1.0, compared with hbw as a float (both exact here,
+    // since from and tooo lie in 1..nvols).
+    const real span = real(std::abs(store.from(l) - store.tooo(l)));
+    const real r = double(span) + double(1.0f);
     if (real(store.hbw) < r) store.hbw = int(r);
     store.bw = 2 * store.hbw - 1;
-    if (store.hbw > 7) {
+    if (store.hbw > max_half_bandwidth) {
       for (int unit : {console_out, report_unit}) {
         write_list(unit,
                    {" half bandwidth > 7 for nodes ", store.from(l), " and  ", store.tooo(l)});

@@ -8,14 +8,29 @@
 #include <cassert>
 
 // The model's one real type, `real`: float in the program as released, double in the build for
-// precision studies (`make double`). Every stored quantity and named intermediate is declared
-// with it; decimal constants are float literals, so both builds use the same coefficients.
+// precision studies (`make double`); model/real_type.h, which CMake writes for the build,
+// chooses it. Every stored quantity and named intermediate is declared with it.
+//
+// The rounding rule of every formula of the model: it is evaluated as written (usual
+// precedence, equal operators left to right, groups as grouped) in double precision, and
+// rounded to `real` where it is stored, in a store cell or a named intermediate, and nowhere
+// else. The code writes it one way: each stored operand is lifted with double(x) (float times
+// float would otherwise be evaluated, and rounded, in float), decimal constants are float
+// literals (0.01f, the float nearest 0.01, lifted as double(0.01f)), and the rounding is the
+// assignment to a `real`, or real(...) where a value is rounded without being assigned.
+// Comparisons are made between stored values. In the double build the same formulas round to
+// double; the float literals keep their 32-bit values there, so both builds use the same
+// coefficients and constants.
 #include "model/real_type.h"
 
 namespace cvsim {
 
 inline constexpr int maxnodes = 25;
 inline constexpr int maxlinks = 60;
+
+// The largest half bandwidth of the internal links' node numbering the input phase accepts;
+// a deck above it is rejected (input/topology.cc).
+inline constexpr int max_half_bandwidth = 7;
 
 // A link whose area factor `rlink` is at most this, the float nearest 0.01, is closed: the
 // step gives it no flow, and the input phase does not ask it for an area or inertia.

@@ -3,6 +3,7 @@
 #include "props/dprops.h"
 
 #include "model/store.h"
+#include "props/regime.h"
 #include "props/saturation.h"
 #include "props/single_phase.h"
 
@@ -24,9 +25,12 @@ void single_phase_derivatives(int i, volume_fit v) {
   s.drhodp(i) = double(rho_p) - double(rho0);
 }
 
-// One side of a 1.0 psi difference of a saturation function: the call at p1 comes first, so
-// that an in-place limit of p1 is seen by the call at p as well.
-// The difference is part of its formula and is not rounded on its own.
+// A 1.0 psi difference f(p1) - f(p) of a saturation function, the call at p1 first. Each call
+// limits its own argument in place: the node's first call has already limited p (pvol(i)) to
+// 1.0..3180.0 psia, and the first call on p1 (SVSVSP) lowers p1 to at most 3180.0, which every
+// later call on p1 then sees; so within 1.0 psi of 3180.0 the difference spans less than
+// 1.0 psi, and at 3180.0 none. The difference is part of its formula and is not rounded on its
+// own.
 double difference(real (*f)(real&), real& p1, real& p) {
   const real at_p1 = f(p1);
   const real at_p = f(p);
@@ -62,20 +66,22 @@ void two_phase_derivatives(int i) {
 
 }  // namespace
 
-// DPROPS: for i = 1 to nvols, by xvol(i): vapour when not below 1.0, two-phase strictly
-// between 0.0 and 1.0, liquid otherwise. Writes drhodh(i), drhodp(i); for two-phase nodes it
-// also limits pvol(i) in place.
+// DPROPS: for i = 1 to nvols, by the regime of xvol(i). Writes drhodh(i), drhodp(i); for
+// two-phase nodes it also limits pvol(i) in place.
 void DPROPS() {
   Store& s = store;
   const int n = s.nvols;
   for (int i = 1; i <= n; ++i) {
-    const real x = s.xvol(i);
-    if (!(x < 1.0f)) {
-      single_phase_derivatives(i, EXTVVVHP);
-    } else if (x > 0.0f) {
-      two_phase_derivatives(i);
-    } else {
-      single_phase_derivatives(i, EXTVVWHP);
+    switch (regime_of(s.xvol(i))) {
+      case Regime::vapour:
+        single_phase_derivatives(i, EXTVVVHP);
+        break;
+      case Regime::two_phase:
+        two_phase_derivatives(i);
+        break;
+      case Regime::liquid:
+        single_phase_derivatives(i, EXTVVWHP);
+        break;
     }
   }
 }

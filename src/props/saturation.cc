@@ -77,6 +77,11 @@ vapour_state vapour_chain(real p) {
     ug = double(0.018827f) * pd + (double(-2.1637e-05f) * pd * pd + double(1113.2f));
     gam = double(2.5e-06f) * pd + (double(-4.3106e-09f) * pd * pd + double(1.0764f));
   }
+  // 0.18507 converts p vg (psia ft3/lbm) into Btu/lbm in the vapour density fit, gam - 1 being
+  // p vg 0.18507 / ug; the enthalpies hf and hg use 0.18504 for the same conversion. Both are
+  // the fits' own constants, each fitted with its own value (144 / 778.169 would be 0.18505):
+  // the one in place of the other changes vg, or the flow work p vg of hg, by 1.6e-4 of its
+  // value, in the fifth digit of vg.
   const real rhog = (double(0.18507f) * pd) / ((double(gam) - 1.0) * double(ug));
   return {ug, rhog};
 }

@@ -7,8 +7,10 @@
 
 #include <cmath>
 
+#include "model/run_end.h"
 #include "model/store.h"
 #include "textio/records.h"
+#include "textio/units.h"
 
 namespace cvsim {
 namespace {

@@ -5,6 +5,7 @@
 // functions limit pvol(i) in place, so after phase 14 every pressure lies in 1.0..3180.0 psia.
 #include <cmath>
 
+#include "props/regime.h"
 #include "props/saturation.h"
 #include "props/single_phase.h"
 #include "step/phases.h"
@@ -17,24 +18,31 @@ double sign_of(double w) {
   return w == 0.0 ? 0.0 : w / std::fabs(w);
 }
 
-// Phase 15, one node: vapour (xvol at least 1.0), mixture, or liquid (xvol at most 0.0).
+// Phase 15, one node, by its regime. The two-phase volume is (1 - x) vf + vg x in one
+// expression, vg taken first: not the initial state's x vg + vf (1 - x) with its two products
+// rounded on their own (input/initial_state.cc); each rounds as its own formula does.
 void state_of(Store& s, int i) {
   const real x = s.xvol(i);
-  if (!(x < 1.0f)) {
-    s.dvol(i) = 1.0 / double(EXTVVVHP(s.hvol(i), s.pvol(i)));
-    s.alpha(i) = 1.0f;
-    s.tvol(i) = EXTTTVHP(s.pvol(i), s.hvol(i));
-  } else if (x > 0.0f) {
-    const real vg = SVSVSP(s.pvol(i));
-    const real vf = SVWVSP(s.pvol(i));
-    const real v = (1.0 - double(x)) * double(vf) + double(vg) * double(x);
-    s.dvol(i) = 1.0 / double(v);
-    s.alpha(i) = double(s.dvol(i)) * double(x) * double(vg);
-    s.tvol(i) = TVSP(s.pvol(i));
-  } else {
-    s.dvol(i) = 1.0 / double(EXTVVWHP(s.hvol(i), s.pvol(i)));
-    s.alpha(i) = 0.0f;
-    s.tvol(i) = EXTTTWHP(s.pvol(i), s.hvol(i));
+  switch (regime_of(x)) {
+    case Regime::vapour:
+      s.dvol(i) = 1.0 / double(EXTVVVHP(s.hvol(i), s.pvol(i)));
+      s.alpha(i) = 1.0f;
+      s.tvol(i) = EXTTTVHP(s.pvol(i), s.hvol(i));
+      return;
+    case Regime::two_phase: {
+      const real vg = SVSVSP(s.pvol(i));
+      const real vf = SVWVSP(s.pvol(i));
+      const real v = (1.0 - double(x)) * double(vf) + double(vg) * double(x);
+      s.dvol(i) = 1.0 / double(v);
+      s.alpha(i) = double(s.dvol(i)) * double(x) * double(vg);
+      s.tvol(i) = TVSP(s.pvol(i));
+      return;
+    }
+    case Regime::liquid:
+      s.dvol(i) = 1.0 / double(EXTVVWHP(s.hvol(i), s.pvol(i)));
+      s.alpha(i) = 0.0f;
+      s.tvol(i) = EXTTTWHP(s.pvol(i), s.hvol(i));
+      return;
   }
 }
 
@@ -48,7 +56,7 @@ void enthalpy_content() {
   const double pconv = s.pconv;
   for (int i = 1; i <= s.nvols; ++i) {
     const double vol = s.vol(i);
-    s.rhs(i) = ((double(s.pvol(i)) - double(s.pold(i))) * (pconv * vol)) / 778.0 +
+    s.rhs(i) = ((double(s.pvol(i)) - double(s.pold(i))) * (pconv * vol)) / double(ft_lbf_per_btu) +
                (dt * double(s.qvol(i)) + vol * double(s.dvol(i)) * double(s.hvol(i)));
     s.hmass(i) = vol * double(s.dvol(i));
   }
@@ -73,19 +81,13 @@ void new_flow_inflow() {
 }
 
 // Phase 14. New hvol of internal nodes (ipf 0; every other ipf keeps its enthalpy), then the
-// quality from the saturation enthalpies, limited to 0.0..1.0. HSVSP is called first, so the
-// pressure is limited to 1.0..3180.0 psia before anything else reads it.
+// quality from the saturation enthalpies, limited to 0.0..1.0; its first call limits the
+// pressure to 1.0..3180.0 psia before anything else reads it.
 void enthalpy_and_quality() {
   Store& s = store;
   for (int i = 1; i <= s.nvols; ++i) {
     if (s.ipf(i) == 0) s.hvol(i) = double(s.rhs(i)) / double(s.hmass(i));
-    const real hg = HSVSP(s.pvol(i));
-    const real hf = HWVSP(s.pvol(i));
-    const real hfg = double(hg) - double(hf);
-    const real hf_again = HWVSP(s.pvol(i));
-    s.xvol(i) = (double(s.hvol(i)) - double(hf_again)) / double(hfg);
-    if (s.xvol(i) < 0.0f) s.xvol(i) = 0.0f;
-    if (s.xvol(i) > 1.0f) s.xvol(i) = 1.0f;
+    s.xvol(i) = quality_of(s.pvol(i), s.hvol(i));
   }
 }
 

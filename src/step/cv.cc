@@ -1,6 +1,7 @@
 // CV: one time step of the whole network, from the start-of-step copies to the step report.
 #include "step/cv.h"
 
+#include "model/store.h"
 #include "props/dprops.h"
 #include "solver/gauss.h"
 #include "step/phases.h"
@@ -8,12 +9,14 @@
 
 namespace cvsim {
 
-// Reads and replaces the network state (pvol, hvol, wlink, dvol, dvolm, xvol, tvol, alpha) and
-// rebuilds the step's work cells (pold, drhodh, drhodp, cmat, rhs, dwdp, dlink, hmass). Ends
-// the run only through GAUSS on a singular pressure system. The work arrays are on the stack:
-// a step allocates nothing.
-void CV() {
-  StepWork w;               // every cell the step reads is written by an earlier phase of this call
+void advance_time() {
+  Store& s = store;
+  s.time = double(s.time) + double(s.dt);
+}
+
+// Phases 1 to 8: the pressure system of the step in cmat and rhs, from the state at the start
+// of the step.
+void assemble_pressure_system(StepWork& w) {
   start_of_step_copies(w);  // 1: dold, dvol = dvolm, pold
   DPROPS();                 // 2: drhodh, drhodp at the carried-in density
   clear_system(w);          // 3
@@ -22,16 +25,31 @@ void CV() {
   node_rows(w);             // 6: diagonal and rhs of every node
   link_coefficients(w);     // 7: dlink, dwdp, wexp and the link terms
   boundary_penalty();       // 8: ipf = 1 rows held
-  GAUSS();                  // 9: new pressures in rhs
-  new_pressures();          // 10: pvol, floored at 0.1 psia
-  new_flows(w);             // 11: wlink
-  enthalpy_content();       // 12: rhs = enthalpy content, hmass = start mass
-  new_flow_inflow();        // 13
-  enthalpy_and_quality();   // 14: hvol, xvol
-  state_from_regime();      // 15: dvol, alpha, tvol
-  node_masses();            // 16: rhs = node mass, hmass = vol
-  mixture_density();        // 17: dvolm
-  COUROUT();                // 18
+}
+
+// Phases 12 to 17: the nodes' energy and mass balances with the new pressures and flows, and
+// the state of each node's regime.
+void update_nodes() {
+  enthalpy_content();      // 12: rhs = enthalpy content, hmass = start mass
+  new_flow_inflow();       // 13
+  enthalpy_and_quality();  // 14: hvol, xvol
+  state_from_regime();     // 15: dvol, alpha, tvol
+  node_masses();           // 16: rhs = node mass, hmass = vol
+  mixture_density();       // 17: dvolm
+}
+
+// Reads and replaces the network state (pvol, hvol, wlink, dvol, dvolm, xvol, tvol, alpha) and
+// rebuilds the step's work cells (pold, drhodh, drhodp, cmat, rhs, dwdp, dlink, hmass). Ends
+// the run only through GAUSS on a singular pressure system. The work arrays are on the stack:
+// a step allocates nothing.
+void CV() {
+  StepWork w;  // every cell the step reads is written by an earlier phase of this call
+  assemble_pressure_system(w);  // 1 to 8
+  GAUSS();                      // 9: new pressures in rhs
+  new_pressures();              // 10: pvol, floored at 0.1 psia
+  new_flows(w);                 // 11: wlink
+  update_nodes();               // 12 to 17
+  COUROUT();                    // 18
 }
 
 }  // namespace cvsim

@@ -41,9 +41,23 @@ void add_link_terms(Store& s, const StepWork& w, int l) {
   s.rhs(i) = double(s.rhs(i)) - dt * wexp;
 }
 
-// Phase 7, one link: donor density, link factor c, dwdp and wexp. A link at rest has no
-// friction in the step (d = xi) and the mean density of its end nodes. A closed link
-// (rlink at most 0.01) gets c = 0: no coefficient and no explicit flow.
+// Phase 7, one link: donor density, link factor c, dwdp and wexp. With w the start-of-step
+// flow, w' the new one, rho_d = dlink and p' the new pressures, the link's momentum is
+//
+//   xi (w' - w) / dt = gc pconv (p'(from) - p'(tooo)) - gc rho_d zdh
+//                      - xk |w| w' / (2 rho_d (rlink xa)^2),
+//
+// friction taken with |w| times w', so that w' enters linearly. Multiplied by dt and
+// solved for w':
+//
+//   d = dt 0.5 xk |w| / (rlink rho_d rlink xa xa) + xi   (1/ft, stored)
+//   c = 1 / d                                          (ft, stored)
+//   w' = dt c gc pconv (p'(from) - p'(tooo)) + (c xi w - c dt rho_d gc zdh)
+//      = dwdp (p'(from) - p'(tooo)) + wexp.
+//
+// The donor density is dvol of the node the start flow comes from, the mean of both ends for
+// a link at rest, which also has no friction in the step (d = xi). A closed link (rlink at
+// most 0.01) gets c = 0: no coefficient and no explicit flow.
 void coefficients_of(Store& s, StepWork& w, int l) {
   const double di = s.dvol(s.from(l));
   const double dj = s.dvol(s.tooo(l));

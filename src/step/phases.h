@@ -8,6 +8,10 @@
 
 namespace cvsim {
 
+// ft lbf per Btu: turns the pressure work pconv * vol * (p' - p), in ft lbf, into Btu in the
+// energy balance. Exact in a float, so that double(ft_lbf_per_btu) is 778.0 itself.
+inline constexpr real ft_lbf_per_btu = 778.0f;
+
 // Work arrays that live for one call of CV, with the store's capacities.
 struct StepWork {
   Array<real, maxnodes> dold;   // lbm/ft3, property density of the last state
@@ -16,6 +20,11 @@ struct StepWork {
   Array<real, maxlinks> wexp;   // lbm/s, explicit part of the new flow
   Array<real, maxlinks> wsign;  // sign of the start-of-step flow: 1.0, -1.0 or 0.0
 };
+
+// The two halves of CV (cv.cc): phases 1 to 8, the pressure system ready for GAUSS; phases 12
+// to 17, the nodes updated from the new pressures and flows.
+void assemble_pressure_system(StepWork& w);
+void update_nodes();
 
 // Pressure equation (pressure.cc).
 void start_of_step_copies(StepWork& w);  // phase 1

@@ -45,20 +45,37 @@ void start_balances(StepWork& w) {
   }
 }
 
-// Phase 6. Reads vol, drhodh, drhodp, pvol, hvol, dvolm, dold, pmass, penth; sets the diagonal
-// cmat(i,i) and rhs(i). The first term of rhs is the pressure-work part of the enthalpy
-// estimate; (dvolm - dold) is the mass error carried in from the last step.
+// Phase 6. The row of node i is its mass balance over the step, in lbm, linear in its new
+// pressure p' (p and h are pvol(i) and hvol(i) at the start of the step):
+//
+//   vol drhodp (p' - p) + vol drhodh (h* - h) = vol (dvolm - dold) + dt (new inflow - outflow)
+//
+// with the new enthalpy estimated from the start-of-step flows (phases 4 and 5),
+//
+//   h* = (penth + pconv vol (p' - p) / 778) / pmass.
+//
+// Collecting p' on the left, without the flows (the links add theirs in phase 7):
+//
+//   cmat(i,i) = pconv vol vol drhodh / (778 pmass) + vol drhodp
+//   rhs(i)    = pconv vol vol drhodh p / (778 pmass)
+//               + ((dvolm - dold) (1.0 vol)
+//                  + ((vol drhodh h + vol drhodp p) - vol drhodh penth / pmass))
+//
+// rhs is one expression, evaluated in that grouping; (dvolm - dold) is the mass error carried
+// in from the last step, zero on the first. Reads vol, drhodh, drhodp, pvol, hvol, dvolm, dold,
+// pmass, penth; writes cmat(i,i) and rhs(i).
 void node_rows(const StepWork& w) {
   Store& s = store;
   const double pconv = s.pconv;
+  const double work = ft_lbf_per_btu;
   for (int i = 1; i <= s.nvols; ++i) {
     const double vol = s.vol(i);
     const double drhodh = s.drhodh(i);
     const double drhodp = s.drhodp(i);
     const double pvol = s.pvol(i);
     const double pmass = w.pmass(i);
-    s.cmat(i, i) = (pconv * vol * vol * drhodh) / (778.0 * pmass) + vol * drhodp;
-    s.rhs(i) = (pconv * vol * vol * drhodh * pvol) / (778.0 * pmass) +
+    s.cmat(i, i) = (pconv * vol * vol * drhodh) / (work * pmass) + vol * drhodp;
+    s.rhs(i) = (pconv * vol * vol * drhodh * pvol) / (work * pmass) +
                ((double(s.dvolm(i)) - double(w.dold(i))) * (1.0 * vol) +
                 ((vol * drhodh * double(s.hvol(i)) + vol * drhodp * pvol) -
                  vol * drhodh * double(w.penth(i)) / pmass));

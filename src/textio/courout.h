@@ -7,6 +7,9 @@ namespace cvsim {
 
 void COUROUT();
 
+// Returns every Courant value to 0.0, as at process start; for reset_run_state.
+void reset_courant();
+
 // The Courant value of link l (1..maxlinks) from the last call, s; for tests.
 real courant_of(int l);
 

@@ -6,12 +6,13 @@
 // 64 for a value that does not convert to its target. A real is rounded once, directly from
 // the decimal to the nearest value of the build's real type (float, or double in the double
 // build).
+#include "textio/list_input.h"
+
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "textio/records.h"
 #include "textio/units.h"
 
 namespace cvsim {
@@ -51,11 +52,11 @@ bool parse_integer(const std::string& v, int& out) {
 
 // An optional sign, digits with an optional decimal point, and an optional exponent (E or D,
 // optional sign, digits). The real nearest the decimal value; a value beyond the real type's
-// range does not convert, one below its smallest value becomes zero.
-bool parse_float(const std::string& v, real& out) {
-  // The decimal in the form std::from_chars takes: no plus sign, exponent letter e. Kept
-  // between calls so that a read allocates only for its first long value.
-  static std::string text;
+// range does not convert, one below its smallest value becomes zero. `text` receives the
+// decimal in the form std::from_chars takes (no plus sign, exponent letter e); it is the unit's
+// own scratch text, kept from value to value so that a read allocates only for its first long
+// value.
+bool parse_float(const std::string& v, std::string& text, real& out) {
   text.clear();
   std::size_t k = 0;
   if (k < v.size() && (v[k] == '+' || v[k] == '-')) {
@@ -218,7 +219,8 @@ void ListRead::scan_quoted() {
 }
 
 void ListRead::convert(const Target& target) const {
-  const std::string& v = in_unit(unit_).value;
+  InUnit& u = in_unit(unit_);
+  const std::string& v = u.value;
   switch (target.kind()) {
     case Target::Kind::text: {
       const int n = static_cast<int>(v.size()) < target.length() ? static_cast<int>(v.size())
@@ -235,7 +237,7 @@ void ListRead::convert(const Target& target) const {
     case Target::Kind::floating:
       if (quoted_) fatal_io(err_conversion, unit_);
       if (has_parenthesis(v)) fatal_io(err_syntax, unit_);
-      if (!parse_float(v, *target.floating())) fatal_io(err_conversion, unit_);
+      if (!parse_float(v, u.decimal, *target.floating())) fatal_io(err_conversion, unit_);
       return;
   }
 }

@@ -5,17 +5,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "textio/records.h"
+#include "model/run_end.h"
 
 namespace cvsim {
 namespace {
 
-OutUnit console_out_unit, report_out_unit, set_out_unit;
-InUnit console_in_unit, deck_in_unit;
+// At process start the console is standard input and output, and no file is connected;
+// reset_units returns every unit to this state.
+OutUnit console_out_unit{.number = console_out, .fd = 1, .connected = true, .console = true};
+OutUnit report_out_unit{.number = report_unit};
+OutUnit set_out_unit{.number = set_unit};
+InUnit console_in_unit{.number = console_in, .fd = 0, .connected = true};
+InUnit deck_in_unit{.number = deck_unit};
 int err_fd = 2;
 
 // The name used to connect, without leading and trailing blanks, NUL-terminated into `out`.
@@ -76,7 +82,10 @@ const char* unit_name(int number) {
   return "";
 }
 
-// Writes one report line on standard error; never buffered.
+// Writes one report line on standard error; never buffered. The longest line is some 90
+// characters: the prefix and number (20), the longest message (32), ", unit NN, file " (16)
+// and a file name (a deck name has at most 16 characters); 256 leaves room, and a longer
+// name would be cut, not overrun.
 void report(int number, int unit) {
   char line[256];
   int n = std::snprintf(line, sizeof line, "cvsim: severe (%d): %s, unit %d, file %s\n", number,
@@ -85,7 +94,10 @@ void report(int number, int unit) {
   write_all(err_fd, line, static_cast<std::size_t>(n));
 }
 
-// For a failed read, a second line that locates it for the user.
+// For a failed read, a second line that locates it for the user: "cvsim: " (7), the unit's
+// file name (at most 16 for a deck, "stdin" for the console), ", line " (7), the line number
+// (at most 20 digits), ": " and at most 120 characters of the line itself, so that one long
+// line cannot flood standard error: at most 173 characters and the line end in 200.
 void locate(int number, int unit) {
   if (unit != console_in && unit != deck_unit) return;
   const InUnit& u = in_unit(unit);
@@ -286,6 +298,8 @@ void reset_units(int in_fd, int out_fd, int error_fd) {
     u->at_end = false;
     u->start = u->end = 0;
     u->line.clear();
+    u->value.clear();
+    u->decimal.clear();
     u->pos = 0;
     u->have_line = false;
     u->line_number = 0;
@@ -304,8 +318,5 @@ void reset_units(int in_fd, int out_fd, int error_fd) {
   deck_in_unit.number = deck_unit;
   err_fd = error_fd;
 }
-
-// At process start the console is standard input and output, and no file is connected.
-const bool units_ready = (reset_units(0, 1, 2), true);
 
 }  // namespace cvsim

@@ -1,13 +1,63 @@
-// The units behind the text records: connection state, output buffers, line input.
+// The units behind the text records: connection, buffered record output, line input and the
+// fatal input/output error report.
 //
-// Internal to textio. Output units: 6 console, 10 "cv.out", 11 "cv.set"; input units: 5
-// console, 9 the deck. All storage is static; a record never allocates.
+// Units: 5 console input, 6 console output, 9 the input deck, 10 "cv.out", 11 "cv.set". Output
+// is buffered; the buffers are written at the flush points (flush_units) and when they fill,
+// never per record. Every connect, read or write failure ends the run through fatal_io (exit
+// status 1).
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace cvsim {
+
+inline constexpr int console_in = 5;
+inline constexpr int console_out = 6;
+inline constexpr int deck_unit = 9;
+inline constexpr int report_unit = 10;
+inline constexpr int set_unit = 11;
+
+// The fatal input/output errors and their numbers.
+inline constexpr int err_open = 30;
+inline constexpr int err_not_found = 29;
+inline constexpr int err_exists = 10;
+inline constexpr int err_denied = 9;
+inline constexpr int err_eof = 24;
+inline constexpr int err_syntax = 59;
+inline constexpr int err_conversion = 64;
+inline constexpr int err_write = 38;
+
+// Writes "cvsim: severe (N): TEXT" for unit `unit` on standard error and ends the run with
+// exit status 1.
+[[noreturn]] void fatal_io(int number, int unit);
+
+// True when a file of that name exists (trailing blanks removed); a directory counts.
+bool file_exists(std::string_view name);
+
+// Connects unit 9 (for reading) or unit 10 (for writing) to an existing file. Unit 10 is
+// rewritten from its start by the first record written to it.
+void connect_old(int unit, std::string_view name);
+
+// Connects unit 11 to a file that must not exist yet, created empty.
+void connect_new(int unit, std::string_view name);
+
+// A flush point: every output unit's buffered records are written.
+void flush_units();
+
+// The end of the run: flushes and closes every unit. Returns false when a buffered record
+// could not be written (the error has then been reported on standard error).
+bool close_units();
+
+// Points the console at other descriptors and forgets every connection; for in-process runs.
+void reset_units(int in_fd = 0, int out_fd = 1, int err_fd = 2);
+
+// Internal to textio: the unit records the readers and writers work on. All of them are
+// static. Output records are built and buffered in fixed arrays and never allocate; an input
+// unit holds the line and the value in hand in std::string, which grows to the longest line
+// read so far and is reused after that, so only a line longer than every earlier one
+// allocates.
 
 // Room for a file name as used to connect it (deck names are 16 characters).
 inline constexpr int name_room = 64;
@@ -25,7 +75,7 @@ struct OutUnit {
   bool truncate_pending = false;  // "cv.out" is rewritten from its start by the first record
   char name[name_room] = {};
   std::size_t used = 0;
-  char buf[out_buffer_room];
+  char buf[out_buffer_room] = {};
 };
 
 struct InUnit {
@@ -36,12 +86,13 @@ struct InUnit {
   bool at_end = false;
   char name[name_room] = {};
   long line_number = 0;    // of the line in `line`
-  std::string line;        // the line in hand, without its line end
+  std::string line{};      // the line in hand, without its line end
   std::size_t pos = 0;     // next character of `line` to scan
   bool have_line = false;  // false: the next read starts on a new line
-  std::string value;       // the list-directed value in hand
+  std::string value{};     // the list-directed value in hand
+  std::string decimal{};   // the value as a float's decimal, rewritten for std::from_chars
   std::size_t start = 0, end = 0;
-  char buf[in_buffer_room];
+  char buf[in_buffer_room] = {};
 };
 
 OutUnit& out_unit(int number);

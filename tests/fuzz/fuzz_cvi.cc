@@ -10,9 +10,11 @@
 #include <cstring>
 
 #include "driver/driver.h"
+#include "driver/run_state.h"
 #include "fuzz/fuzz_support.h"
+#include "model/run_end.h"
 #include "model/store.h"
-#include "textio/records.h"
+#include "textio/units.h"
 
 namespace {
 
@@ -54,8 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ::lseek(errors_fd, 0, SEEK_SET) != 0) {
     __builtin_trap();
   }
-  reset_store();
-  reset_units(answers_fd, null_fd, errors_fd);
+  reset_run_state(answers_fd, null_fd, errors_fd);
   try {
     input_phase();
   } catch (const RunEnd& end) {

@@ -8,9 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "driver/run_state.h"
 #include "fuzz/fuzz_support.h"
+#include "model/run_end.h"
 #include "model/store.h"
+#include "textio/list_input.h"
 #include "textio/records.h"
+#include "textio/units.h"
 
 namespace {
 
@@ -71,7 +75,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::write_file("fuzz.deck", data, size);
-  reset_units(null_fd, null_fd, null_fd);
+  reset_run_state(null_fd, null_fd, null_fd);
   const int first = size > 0 ? data[0] % 8 : 0;
   try {
     connect_old(deck_unit, "fuzz.deck");

@@ -5,7 +5,7 @@
 
 #include "driver/driver.h"
 #include "support/sandbox.h"
-#include "textio/records.h"
+#include "textio/units.h"
 
 namespace cvsim {
 

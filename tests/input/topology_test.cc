@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/run_state.h"
 #include "input/cvi_run.h"
 #include "input/cvi_vars.h"
 #include "model/store.h"
@@ -16,8 +17,7 @@ namespace {
 
 // A store of `n` nodes and the given links (from, tooo); `hbw` at 0 as the reader leaves it.
 void network(int n, std::vector<std::pair<int, int>> ends, std::vector<int> external) {
-  reset_store();
-  cvi_vars = CviVars{};
+  reset_run_state();
   store.nvols = n;
   store.links = int(ends.size());
   for (int l = 1; l <= store.links; ++l) {

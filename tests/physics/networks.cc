@@ -6,7 +6,6 @@
 #include "input/initial_state.h"
 #include "input/topology.h"
 #include "props/saturation.h"
-#include "step/cv.h"
 
 namespace cvsim::physics {
 
@@ -73,11 +72,6 @@ double total_mass() {
   double m = 0.0;
   for (int i = 1; i <= store.nvols; ++i) m += double(store.vol(i)) * double(store.dvolm(i));
   return m;
-}
-
-void driver_step() {
-  store.time = double(store.time) + double(store.dt);
-  CV();
 }
 
 }  // namespace cvsim::physics

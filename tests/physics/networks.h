@@ -9,8 +9,9 @@
 #include <cmath>
 #include <string_view>
 
+#include "model/run_end.h"
 #include "model/store.h"
-#include "textio/records.h"
+#include "step/cv.h"
 
 namespace cvsim::physics {
 
@@ -37,7 +38,8 @@ real decimal(std::string_view text);
 real enthalpy_of_quality(real p, real x);
 
 // Resets the store to an empty network with time step dt (s): gc, pconv and mprt 0, so the
-// step report never writes.
+// step report never writes. The units are left as they are, so the console stays where the
+// caller pointed it.
 void empty_network(real dt);
 
 // Adds a node of volume vol (ft3) in state s; returns its number.
@@ -64,17 +66,16 @@ struct RunResult {
   bool singular = false;  // GAUSS ended the run on the next step
 };
 
-// One step as the driver takes it: time advanced by dt, then CV.
-void driver_step();
-
-// Takes up to `steps` steps, calling watch() after each; a singular pressure system ends the
-// run early. The console must be connected where its singularity record may go.
+// Takes up to `steps` steps as the driver takes them (the time advanced by dt, then CV),
+// calling watch() after each; a singular pressure system ends the run early. The console must
+// be connected where its singularity record may go.
 template <class Watch>
 RunResult advance(long steps, Watch&& watch) {
   RunResult r;
   try {
     for (; r.steps < steps; ++r.steps) {
-      driver_step();
+      advance_time();
+      CV();
       watch();
     }
   } catch (const RunEnd&) {

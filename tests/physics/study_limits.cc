@@ -14,6 +14,7 @@
 #include "physics/study.h"
 #include "props/saturation.h"
 #include "props/single_phase.h"
+#include "textio/units.h"
 
 namespace cvsim::study {
 namespace {

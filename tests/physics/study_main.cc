@@ -17,7 +17,7 @@
 
 #include "model/store.h"
 #include "physics/study.h"
-#include "textio/records.h"
+#include "textio/units.h"
 
 namespace {
 

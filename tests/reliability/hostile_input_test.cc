@@ -6,8 +6,9 @@
 #include <string>
 
 #include "input/cvi_run.h"
+#include "model/run_end.h"
 #include "model/store.h"
-#include "textio/records.h"
+#include "textio/units.h"
 
 namespace cvsim {
 namespace {

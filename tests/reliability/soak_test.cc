@@ -13,11 +13,12 @@
 #include <random>
 
 #include "input/initial_state.h"
+#include "model/run_end.h"
 #include "model/store.h"
+#include "props/regime.h"
 #include "props/saturation.h"
 #include "step/cv.h"
 #include "support/sandbox.h"
-#include "textio/records.h"
 
 namespace cvsim {
 namespace {
@@ -104,11 +105,10 @@ int node_out_of_limits() {
   return 0;
 }
 
-// Counts the nodes of the network in each regime: liquid, two-phase, vapour.
+// Counts the nodes of the network in each regime, in the order of Regime.
 void count_regimes(int (&regimes)[3]) {
   for (int i = 1; i <= store.nvols; ++i) {
-    const real x = store.xvol(i);
-    ++regimes[x == 0.0f ? 0 : (x == 1.0f ? 2 : 1)];
+    ++regimes[static_cast<int>(regime_of(store.xvol(i)))];
   }
 }
 
@@ -128,7 +128,7 @@ TEST_P(Soak, EveryStepKeepsQualityAndPressureWithinTheirLimits) {
     int step = 0;
     const int status = testing::run_end_status([&] {
       for (step = 1; step <= steps_per_network; ++step) {
-        store.time = real(double(store.time) + double(store.dt));
+        advance_time();
         CV();
         const int bad = node_out_of_limits();
         ASSERT_EQ(bad, 0) << "step " << step << ": node " << bad << " p " << store.pvol(bad)

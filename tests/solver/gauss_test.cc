@@ -1,19 +1,17 @@
 // GAUSS: elimination without exchanges, the factors left in cmat, the absolute pivot threshold.
 #include "solver/gauss.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 
+#include "model/run_end.h"
 #include "model/store.h"
+#include "support/sandbox.h"
 #include "textio/records.h"
+#include "textio/units.h"
 
 namespace cvsim {
 namespace {
@@ -30,14 +28,9 @@ void load(int n, std::initializer_list<real> rows, std::initializer_list<real> b
   for (int i = 1; i <= n; ++i) store.rhs(i) = *r++;
 }
 
-// Runs GAUSS expecting the singular end; returns its status, or -1 when it returned.
+// Runs GAUSS; the status of the run's end, or -1 when it returned.
 int singular_status() {
-  try {
-    GAUSS();
-  } catch (const RunEnd& end) {
-    return end.status;
-  }
-  return -1;
+  return testing::run_end_status(GAUSS);
 }
 
 TEST(Gauss, TwoByTwoLeavesSolutionAndFactors) {
@@ -141,35 +134,16 @@ TEST(Gauss, PivotThresholdIsAbsoluteAndNotGreaterThan) {
 // The singular end writes one console record and nothing on "cv.out", which keeps the records
 // written before it.
 TEST(Gauss, SingularRowIsReportedOnTheConsoleOnly) {
-  char dir[] = "/tmp/gauss.XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  char home[4096];
-  ASSERT_NE(getcwd(home, sizeof home), nullptr);
-  ASSERT_EQ(chdir(dir), 0);
-  std::ofstream("cv.out").put('x');
-  const int console = ::open("console", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(console, 0);
-  reset_units(0, console, 2);
+  testing::Sandbox sb;
+  sb.write_file("cv.out", "x");
   connect_old(report_unit, "cv.out");
   write_list(report_unit, {"before"});
   load(3, {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
   EXPECT_EQ(singular_status(), exit_singular);
   close_units();
-  auto read = [](const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  };
   // One blank, the 20-character text, the integer in 12 columns: 33 characters.
-  EXPECT_EQ(read("console"), std::string(" ") + " singularity for row" + "           3" + "\n");
-  EXPECT_EQ(read("cv.out"), " before\r\n");
-  reset_units(0, 1, 2);
-  ::close(console);
-  std::remove("console");
-  std::remove("cv.out");
-  EXPECT_EQ(chdir(home), 0);
-  ::rmdir(dir);
+  EXPECT_EQ(sb.console(), std::string(" ") + " singularity for row" + "           3" + "\n");
+  EXPECT_EQ(sb.read_file("cv.out"), " before\r\n");
 }
 
 TEST(Gauss, SolvesWithPivotMinusTwoE5) {

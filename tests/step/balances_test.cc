@@ -27,22 +27,12 @@ void nodes(std::initializer_list<std::pair<real, real>> ph) {
   initial_state();
 }
 
-// Phases 12 to 17 on the new pressures and flows in the store.
-void update() {
-  enthalpy_content();
-  new_flow_inflow();
-  enthalpy_and_quality();
-  state_from_regime();
-  node_masses();
-  mixture_density();
-}
-
 TEST(NodeBalances, HeatAloneRaisesEnthalpyByHeatOverMass) {
   nodes({{1000.0f, 500.0f}});
   Store& s = store;
   s.qvol(1) = 100.0f;
   const double rho = s.dvol(1);
-  update();
+  update_nodes();
   EXPECT_NEAR(s.hvol(1), 500.0 + 0.1 * 100.0 / (2.0 * rho), 1.0e-4);
   EXPECT_GT(s.hvol(1), 500.0f);
 }
@@ -52,7 +42,7 @@ TEST(NodeBalances, PressureWorkAloneRaisesEnthalpy) {
   Store& s = store;
   const double rho = s.dvol(1);
   s.pvol(1) = 1010.0f;  // new pressure; pold stays 1000
-  update();
+  update_nodes();
   EXPECT_NEAR(s.hvol(1), 500.0 + 144.0 * 10.0 / (778.0 * rho), 1.0e-4);
   EXPECT_EQ(s.pvol(1), 1010.0f);
 }
@@ -71,7 +61,7 @@ TEST(NodeBalances, InflowMixesIntoInternalNodesOnly) {
     s.wlink(1) = 5.0f;
     const double m2 = 2.0 * double(s.dvol(2));
     const double dvolm2 = s.dvolm(2);
-    update();
+    update_nodes();
     SCOPED_TRACE(ipf);
     EXPECT_EQ(s.hvol(1), 500.0f);  // outflow leaves at the node's own enthalpy
     if (ipf == 0) {
@@ -96,7 +86,7 @@ TEST(NodeBalances, NodeMassesRestOnTheCarriedInDensity) {
   s.wlink(1) = -3.0f;
   s.dvolm(1) = 40.0f;
   s.dvolm(2) = 41.0f;
-  update();
+  update_nodes();
   EXPECT_EQ(s.dvolm(1), real((40.0 * 2.0 + 0.3) / 2.0));
   EXPECT_EQ(s.dvolm(2), real((41.0 * 2.0 - 0.3) / 2.0));
 }
@@ -110,7 +100,7 @@ TEST(NodeBalances, NegativeMixtureDensityFallsBackToPropertyDensity) {
   s.wlink(1) = 2000.0f;  // 200 lbm out of a node of about 92 lbm
   s.ipf(1) = 1;          // held, so its enthalpy stays defined
   s.ipf(2) = 1;
-  update();
+  update_nodes();
   s.ipf(1) = 0;
   node_masses();
   mixture_density();
@@ -123,7 +113,7 @@ TEST(NodeBalances, RegimeFollowsTheLimitedQuality) {
   nodes({{100.0f, 200.0f}, {100.0f, 1400.0f}, {100.0f, 700.0f}});
   Store& s = store;
   for (int i = 1; i <= 3; ++i) s.ipf(i) = 1;  // enthalpy held at the values above
-  update();
+  update_nodes();
   EXPECT_EQ(s.xvol(1), 0.0f);
   EXPECT_EQ(s.alpha(1), 0.0f);
   EXPECT_EQ(s.xvol(2), 1.0f);
@@ -159,7 +149,7 @@ TEST(NodeBalances, FloorThenSaturationLimits) {
   new_flows(w);
   EXPECT_EQ(s.pvol(1), 0.1f);
   EXPECT_EQ(s.wlink(1), real(double(0.1f) - 50.0));
-  update();
+  update_nodes();
   EXPECT_EQ(s.pvol(1), 1.0f);
   EXPECT_EQ(s.pvol(2), 50.0f);
   EXPECT_EQ(s.pvol(3), 3180.0f);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "driver/run_state.h"
 #include "input/initial_state.h"
 #include "model/store.h"
 #include "props/dprops.h"
@@ -14,7 +15,7 @@ namespace {
 
 // Internal liquid nodes of 10 ft3 at (p, h); mprt 0, so the step report never writes.
 void network(std::initializer_list<std::pair<real, real>> ph, real dt = 0.01f) {
-  reset_store();
+  reset_run_state();
   Store& s = store;
   s.dt = dt;
   s.gc = 32.2f;

@@ -93,33 +93,55 @@ TEST(PressureEquation, NodeRowIsTheLinearisedMassBalance) {
   }
 }
 
-// ipf 1 holds the node through the penalty on the diagonal as assembled; ipf 2 is solved.
+// ipf 1 holds the node through the penalty on the diagonal as assembled; ipf 2 is solved. The
+// network is assembled twice, node 1 internal and then held: only row 1 may differ.
 TEST(PressureEquation, BoundaryPenaltyHoldsOnlyIpfOne) {
   two_nodes();
   Store& s = store;
-  s.ipf(1) = 1;
   s.ipf(2) = 2;
   s.pvol(2) = 90.0f;
   StepWork w{};
-  start_of_step_copies(w);
-  clear_system(w);
-  start_balances(w);
-  start_flow_inflow(w);
-  node_rows(w);
-  link_coefficients(w);
-  const real d1 = s.cmat(1, 1), off = s.cmat(1, 2), d2 = s.cmat(2, 2), r2 = s.rhs(2);
-  boundary_penalty();
-  EXPECT_EQ(s.cmat(1, 1), real(double(1.0e20f) * double(d1)));
-  EXPECT_EQ(s.rhs(1), real(double(1.0e20f) * double(d1) * 100.0));
-  EXPECT_EQ(s.cmat(1, 2), off);
-  EXPECT_EQ(s.cmat(2, 2), d2);
-  EXPECT_EQ(s.rhs(2), r2);
+  assemble_pressure_system(w);
+  const Store unheld = s;
+  s = Store{};
+  two_nodes();
+  s.ipf(1) = 1;
+  s.ipf(2) = 2;
+  s.pvol(2) = 90.0f;
+  assemble_pressure_system(w);
+  EXPECT_NE(s.cmat(1, 1), unheld.cmat(1, 1));
+  EXPECT_EQ(s.cmat(1, 2), unheld.cmat(1, 2));
+  EXPECT_EQ(s.cmat(2, 1), unheld.cmat(2, 1));
+  EXPECT_EQ(s.cmat(2, 2), unheld.cmat(2, 2));
+  EXPECT_EQ(s.rhs(2), unheld.rhs(2));
   GAUSS();
   new_pressures();
   EXPECT_NEAR(s.pvol(1), 100.0f, 1.0e-4);
   // Node 2 draws on the held node: its pressure rises from 90 towards 100.
   EXPECT_GT(s.pvol(2), 90.0f);
   EXPECT_LT(s.pvol(2), 100.0f);
+}
+
+// The penalty row by hand: the diagonal 2.0 becomes 2 x 1.0e20f, exactly 2.0e20f, and rhs the
+// held pressure 100 times it, 2.0e22f; the off-diagonal entry and the other rows stay.
+TEST(PressureEquation, PenaltyScalesTheDiagonalAsAssembled) {
+  reset_store();
+  Store& s = store;
+  s.nvols = 2;
+  s.ipf(1) = 1;
+  s.ipf(2) = 2;
+  s.pvol(1) = 100.0f;
+  s.cmat(1, 1) = 2.0f;
+  s.cmat(1, 2) = -1.0f;
+  s.cmat(2, 2) = 3.0f;
+  s.rhs(1) = 7.0f;
+  s.rhs(2) = 5.0f;
+  boundary_penalty();
+  EXPECT_EQ(s.cmat(1, 1), 2.0e20f);
+  EXPECT_EQ(s.rhs(1), 2.0e22f);
+  EXPECT_EQ(s.cmat(1, 2), -1.0f);
+  EXPECT_EQ(s.cmat(2, 2), 3.0f);
+  EXPECT_EQ(s.rhs(2), 5.0f);
 }
 
 TEST(PressureEquation, SolvedPressureIsFlooredAtOneTenth) {

@@ -11,8 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "model/store.h"
-#include "textio/records.h"
+#include "driver/run_state.h"
+#include "model/run_end.h"
+#include "textio/units.h"
 
 namespace cvsim::testing {
 
@@ -28,9 +29,10 @@ class Sandbox {
     in_ = ::open(".stdin", O_RDONLY);
     out_ = ::open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     err_ = ::open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    reset_store();
-    reset_units(in_, out_, err_);
+    reset_run_state(in_, out_, err_);
   }
+  // Points the console back at the process's own descriptors before closing the files; the
+  // store keeps what the run left, for the test to inspect.
   ~Sandbox() {
     reset_units(0, 1, 2);
     ::close(in_);

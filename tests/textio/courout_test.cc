@@ -2,20 +2,16 @@
 // records on "cv.out" and the console.
 #include "textio/courout.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "model/store.h"
-#include "textio/records.h"
+#include "support/sandbox.h"
+#include "textio/units.h"
 
 namespace cvsim {
 namespace {
@@ -25,43 +21,25 @@ long cvout_size() {
   return ::stat("cv.out", &st) == 0 ? long(st.st_size) : -1;
 }
 
-// Runs each test in a fresh directory with an empty "cv.out" connected to unit 10 and the
-// console pointed at the file "console".
+// Each test in a fresh sandbox with an old "cv.out" connected to unit 10 (its contents are gone
+// after the first record) and the console on a file.
 class Courout : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/courout.XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    ASSERT_NE(getcwd(home_, sizeof home_), nullptr);
-    ASSERT_EQ(chdir(dir), 0);
-    std::ofstream("cv.out").put('x');  // old contents, gone after the first record
-    console_fd_ = ::open("console", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(console_fd_, 0);
-    reset_units(0, console_fd_, 2);
+    sb_.write_file("cv.out", "x");
     connect_old(report_unit, "cv.out");
-    reset_store();
   }
-  void TearDown() override {
-    reset_units(0, 1, 2);
-    ::close(console_fd_);
-    std::remove("cv.out");
-    std::remove("console");
-    EXPECT_EQ(chdir(home_), 0);
-    ::rmdir(dir_.c_str());
-  }
-  // Completes every unit and returns the file's contents.
-  static std::string contents(const char* name) {
+  // Completes every unit and returns what the file holds.
+  std::string contents(const char* name) {
     close_units();
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return sb_.read_file(name);
+  }
+  std::string console() {
+    close_units();
+    return sb_.console();
   }
 
-  std::string dir_;
-  char home_[4096];
-  int console_fd_ = -1;
+  testing::Sandbox sb_;
 };
 
 // Nodes of the given masses (vol 1.0, dvol = mass), one link per pair.
@@ -120,29 +98,32 @@ std::vector<int> report_steps(int steps) {
   return seen;
 }
 
-TEST_F(Courout, ReportScheduleFollowsTheCounter) {
-  struct Case {
-    const char* name;
-    int mprtflg, mprt, steps;
-    std::vector<int> reports;
-    int flg_after;
-  } cases[] = {
-      {"every step", 0, 1, 4, {1, 2, 3, 4}, 0},
-      {"deck counter 2, interval 5", 2, 5, 14, {3, 8, 13}, 1},
-      {"interval 0", 0, 0, 6, {}, 6},
-      {"negative interval", 0, -3, 6, {}, 6},
-      {"interval lowered below the counter", 3, 2, 6, {}, 9},
-  };
-  for (const Case& c : cases) {
-    TearDown();
-    SetUp();
-    masses_and_links({1.0f, 1.0f}, {{1, 2, 1.0f}});
-    store.mprtflg = c.mprtflg;
-    store.mprt = c.mprt;
-    EXPECT_EQ(report_steps(c.steps), c.reports) << c.name;
-    EXPECT_EQ(store.mprtflg, c.flg_after) << c.name;
-  }
+struct Schedule {
+  const char* name;
+  int mprtflg, mprt, steps;
+  std::vector<int> reports;
+  int flg_after;
+};
+
+class ReportSchedule : public Courout, public ::testing::WithParamInterface<Schedule> {};
+
+TEST_P(ReportSchedule, FollowsTheCounter) {
+  const Schedule& c = GetParam();
+  masses_and_links({1.0f, 1.0f}, {{1, 2, 1.0f}});
+  store.mprtflg = c.mprtflg;
+  store.mprt = c.mprt;
+  EXPECT_EQ(report_steps(c.steps), c.reports);
+  EXPECT_EQ(store.mprtflg, c.flg_after);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Courout, ReportSchedule,
+    ::testing::Values(Schedule{"EveryStep", 0, 1, 4, {1, 2, 3, 4}, 0},
+                      Schedule{"DeckCounter2Interval5", 2, 5, 14, {3, 8, 13}, 1},
+                      Schedule{"Interval0", 0, 0, 6, {}, 6},
+                      Schedule{"NegativeInterval", 0, -3, 6, {}, 6},
+                      Schedule{"IntervalLoweredBelowTheCounter", 3, 2, 6, {}, 9}),
+    [](const ::testing::TestParamInfo<Schedule>& p) { return std::string(p.param.name); });
 
 // One report of a two-node, two-link network, record by record.
 TEST_F(Courout, ReportRecordsOnBothUnits) {
@@ -214,7 +195,7 @@ TEST_F(Courout, ReportRecordsOnBothUnits) {
   for (const std::string& r : cvout) want_cvout += r + "\r\n";
   for (const std::string& r : console) want_console += r + "\n";
   EXPECT_EQ(contents("cv.out"), want_cvout);
-  EXPECT_EQ(contents("console"), want_console);
+  EXPECT_EQ(Courout::console(), want_console);
 }
 
 }  // namespace

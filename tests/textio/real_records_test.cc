@@ -13,7 +13,8 @@
 
 #include "support/sandbox.h"
 #include "textio/edit.h"
-#include "textio/records.h"
+#include "textio/list_input.h"
+#include "textio/units.h"
 
 namespace cvsim {
 namespace {

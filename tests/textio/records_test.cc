@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/sandbox.h"
+#include "textio/units.h"
 
 namespace cvsim {
 namespace {

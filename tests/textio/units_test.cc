@@ -1,4 +1,6 @@
 // Connecting units, the existence test, and the fatal report of connect and write failures.
+#include "textio/units.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,7 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "model/run_end.h"
 #include "support/sandbox.h"
+#include "textio/list_input.h"
 #include "textio/records.h"
 
 namespace cvsim {

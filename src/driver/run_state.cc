@@ -1,0 +1,18 @@
+// The reset of every piece of process state a run leaves behind, for in-process runs.
+#include "driver/run_state.h"
+
+#include "input/cvi_vars.h"
+#include "model/store.h"
+#include "textio/courout.h"
+#include "textio/units.h"
+
+namespace cvsim {
+
+void reset_run_state(int in_fd, int out_fd, int err_fd) {
+  reset_store();
+  cvi_vars = CviVars{};
+  reset_units(in_fd, out_fd, err_fd);
+  reset_courant();
+}
+
+}  // namespace cvsim

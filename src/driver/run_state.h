@@ -1,0 +1,20 @@
+// The reset of every piece of process state a run leaves behind, for in-process runs.
+#pragma once
+
+namespace cvsim {
+
+// Returns the process to the state of a fresh start, with the console on the given
+// descriptors (standard input, output and error by default), so that tests, fuzz targets and
+// benchmarks can run the program's routines again and again in one process. The pieces, all
+// process-wide:
+//   - the model store (reset_store);
+//   - cvi_vars, the input routine's own variables (CVI also starts them afresh, but a stage
+//     run alone does not);
+//   - the unit records of textio: connections, output buffers, the line and value in hand
+//     with the decimal scratch text, and the standard error descriptor (reset_units, which
+//     first closes every file a run left open);
+//   - the Courant values of the step report (reset_courant).
+// The caller keeps its descriptors open while the units use them.
+void reset_run_state(int in_fd = 0, int out_fd = 1, int err_fd = 2);
+
+}  // namespace cvsim

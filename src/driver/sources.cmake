@@ -1,1 +1,0 @@
-target_sources(cvcore PRIVATE src/driver/driver.cc)

@@ -1,0 +1,25 @@
+// The end of the run: the exit statuses and the one exception that carries them to the driver.
+//
+// Every end of the run (the quit answer, a rejected deck, a singular pressure system, a fatal
+// input/output error) throws RunEnd through end_run; only the driver catches it, closes every
+// unit and returns the status. It sits beside the store, below every unit that may end the
+// run (textio, the solver, the input phase), so that none of them includes a higher one.
+#pragma once
+
+namespace cvsim {
+
+// Exit statuses of the whole program.
+inline constexpr int exit_normal = 0;
+inline constexpr int exit_io_error = 1;
+inline constexpr int exit_deck_rejected = 2;
+inline constexpr int exit_singular = 3;
+
+// Thrown by end_run; only the driver catches it.
+struct RunEnd {
+  int status;
+};
+
+// Ends the run with the given exit status. The driver closes every unit.
+[[noreturn]] void end_run(int status);
+
+}  // namespace cvsim

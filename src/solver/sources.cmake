@@ -1,2 +1,0 @@
-target_sources(cvcore PRIVATE
-  src/solver/gauss.cc)

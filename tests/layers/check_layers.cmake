@@ -1,0 +1,50 @@
+# The include layers of src/: cmake -DSOURCE=<a src folder> -P this.
+#
+# Each folder of src/ has a rank, and a file may include a header of its own folder or of a
+# folder of lower rank only: model < textio, props < solver < step < input < driver < cli.
+# textio and props share a rank and include neither each other. main.cc, at the top of src/,
+# may include anything. Every include that runs upwards, sideways or to an unknown folder is
+# listed, and the check fails.
+set(rank_model 0)
+set(rank_textio 1)
+set(rank_props 1)
+set(rank_solver 2)
+set(rank_step 3)
+set(rank_input 4)
+set(rank_driver 5)
+set(rank_cli 6)
+
+get_filename_component(SOURCE ${SOURCE} ABSOLUTE)
+file(GLOB_RECURSE files RELATIVE ${SOURCE} ${SOURCE}/*.h ${SOURCE}/*.cc)
+if(NOT files)
+  message(FATAL_ERROR "no sources under ${SOURCE}")
+endif()
+set(faults "")
+foreach(f ${files})
+  if(NOT f MATCHES "/")
+    continue()  # main.cc
+  endif()
+  string(REGEX REPLACE "/.*" "" from ${f})
+  if(NOT DEFINED rank_${from})
+    string(APPEND faults "${f}: folder ${from} has no layer\n")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE}/${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*" "\\1" header "${line}")
+    if(NOT header MATCHES "/")
+      string(APPEND faults "${f}: includes \"${header}\" without its folder\n")
+      continue()
+    endif()
+    string(REGEX REPLACE "/.*" "" to ${header})
+    if(to STREQUAL from)
+      continue()
+    endif()
+    if(NOT DEFINED rank_${to} OR NOT rank_${to} LESS rank_${from})
+      string(APPEND faults "${f}: includes \"${header}\", which is not below ${from}\n")
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "includes that break the layers of ${SOURCE}:\n${faults}")
+endif()

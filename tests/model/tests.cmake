@@ -1,1 +1,0 @@
-target_sources(cvsim_tests PRIVATE tests/model/store_test.cc)

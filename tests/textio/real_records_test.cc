@@ -13,6 +13,7 @@
 
 #include "support/sandbox.h"
 #include "textio/edit.h"
+#include "textio/fields.h"
 #include "textio/list_input.h"
 #include "textio/units.h"
 
@@ -21,21 +22,9 @@ namespace {
 
 constexpr bool is_double = std::is_same_v<real, double>;
 
-std::string F(int w, int d, real v) {
-  std::string s(static_cast<std::size_t>(w), '?');
-  edit_f(s.data(), w, d, v);
-  return s;
-}
-std::string E(int w, int d, real v) {
-  std::string s(static_cast<std::size_t>(w), '?');
-  edit_e(s.data(), w, d, v);
-  return s;
-}
-std::string G(real v) {
-  std::string s(list_float_width, '?');
-  edit_list_float(s.data(), v);
-  return s;
-}
+using testing::E;
+using testing::F;
+using testing::G;
 
 // Decimals that lie just below a rounding point in both precisions. Scaled by 10^d in double
 // arithmetic, the double value lands on the point itself (0.015 * 100 gives 1.5), so a field

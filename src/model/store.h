@@ -32,9 +32,11 @@ inline constexpr int maxlinks = 60;
 // a deck above it is rejected (input/topology.cc).
 inline constexpr int max_half_bandwidth = 7;
 
-// A link whose area factor `rlink` is at most this, the float nearest 0.01, is closed: the
-// step gives it no flow, and the input phase does not ask it for an area or inertia.
-inline constexpr real closed_rlink = 0.01f;
+// A link whose area factor `rlink` is at most this is closed: the step gives it no flow, and
+// the input phase does not ask it for an area or inertia. It is a deck value's threshold, so it
+// is the deck's 0.01 as the build reads it: the float nearest 0.01 (0.01f), or in the double
+// build the double nearest 0.01, so that a deck's 0.01 closes its link in both builds.
+inline constexpr real closed_rlink = real(0.01);
 
 // A 1-based array of fixed capacity N, used as `pvol(i)` for i = 1..N.
 template <class T, int N>

@@ -91,6 +91,38 @@ int singular_row(std::FILE* console) {
   return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 3);
 }
 
+// The networks of the singular section: a node alone (no link), a node between two liquid
+// nodes of 10 ft3, or a loop of four nodes with a start flow, optionally with node 1 held.
+enum class Shape { alone, between, loop, held_loop };
+
+struct SingularCase {
+  const char* what;
+  State s;
+  real vol;
+  Shape shape;
+  const char* dt;
+};
+
+void build_singular_case(const SingularCase& c) {
+  physics::empty_network(physics::decimal(c.dt));
+  if (c.shape == Shape::alone) physics::add_node(c.vol, c.s);
+  if (c.shape == Shape::between) {
+    physics::add_node(10.0f, c.s);
+    physics::add_node(c.vol, c.s);
+    physics::add_node(10.0f, {real(double(c.s.p) - 10.0), c.s.h});
+    physics::add_link(1, 2);
+    physics::add_link(2, 3);
+  }
+  if (c.shape == Shape::loop || c.shape == Shape::held_loop) {
+    for (int k = 0; k < 4; ++k) {
+      physics::add_node(c.vol, {real(double(c.s.p) * (1.0 - 0.005 * k)), c.s.h});
+    }
+    for (int k = 1; k <= 4; ++k) physics::add_link(k, k % 4 + 1, {}, k == 1 ? 1.0f : 0.0f);
+    if (c.shape == Shape::held_loop) store.ipf(1) = 1;
+  }
+  physics::start_network();
+}
+
 }  // namespace
 
 void saturation_jump() {
@@ -163,40 +195,22 @@ void singular_systems() {
   const Table t("singular", "network", {"end"});
   std::FILE* console = std::tmpfile();
   reset_units(0, fileno(console), 2);
-  struct Case {
-    const char* what;
-    State s;
-    real vol;
-    int links;  // 0: one node alone; 4: a loop of four with flows
-    const char* dt;
-  } cases[] = {
-      {"liquid node of 1 ft3 alone", {1000.0f, 500.0f}, 1.0f, 0, "0.01"},
-      {"liquid node of 0.1 ft3 alone", {1000.0f, 500.0f}, 0.1f, 0, "0.01"},
-      {"vapour node of 0.01 ft3 alone", {100.0f, 1300.0f}, 0.01f, 0, "0.01"},
-      {"vapour node of 0.001 ft3 alone", {100.0f, 1300.0f}, 0.001f, 0, "0.01"},
-      {"node of 0 ft3 between two liquid nodes", {1000.0f, 500.0f}, 0.0f, 2, "0.01"},
-      {"liquid loop of four with flows, dt 1 s", {1000.0f, 500.0f}, 10.0f, 4, "1"},
-      {"liquid loop of four with flows, dt 10 s", {1000.0f, 500.0f}, 10.0f, 4, "10"},
-      {"vapour loop of four with flows, dt 10 s", {100.0f, 1300.0f}, 10.0f, 4, "10"},
-      {"vapour loop of four with flows, dt 100 s", {100.0f, 1300.0f}, 10.0f, 4, "100"},
+  const State liquid{1000.0f, 500.0f}, vapour{100.0f, 1300.0f};
+  const SingularCase cases[] = {
+      {"liquid node of 1 ft3 alone", liquid, 1.0f, Shape::alone, "0.01"},
+      {"liquid node of 0.1 ft3 alone", liquid, 0.1f, Shape::alone, "0.01"},
+      {"vapour node of 0.01 ft3 alone", vapour, 0.01f, Shape::alone, "0.01"},
+      {"vapour node of 0.001 ft3 alone", vapour, 0.001f, Shape::alone, "0.01"},
+      {"node of 0 ft3 between two liquid nodes", liquid, 0.0f, Shape::between, "0.01"},
+      {"liquid loop of four with flows, dt 1 s", liquid, 10.0f, Shape::loop, "1"},
+      {"liquid loop of four with flows, dt 10 s", liquid, 10.0f, Shape::loop, "10"},
+      {"liquid loop of four with flows, node 1 held, dt 100 s", liquid, 10.0f, Shape::held_loop,
+       "100"},
+      {"vapour loop of four with flows, dt 10 s", vapour, 10.0f, Shape::loop, "10"},
+      {"vapour loop of four with flows, dt 100 s", vapour, 10.0f, Shape::loop, "100"},
   };
-  for (const Case& c : cases) {
-    physics::empty_network(physics::decimal(c.dt));
-    if (c.links == 0) physics::add_node(c.vol, c.s);
-    if (c.links == 2) {
-      physics::add_node(10.0f, c.s);
-      physics::add_node(c.vol, c.s);
-      physics::add_node(10.0f, {real(double(c.s.p) - 10.0), c.s.h});
-      physics::add_link(1, 2);
-      physics::add_link(2, 3);
-    }
-    if (c.links == 4) {
-      for (int k = 0; k < 4; ++k) {
-        physics::add_node(c.vol, {real(double(c.s.p) * (1.0 - 0.005 * k)), c.s.h});
-      }
-      for (int k = 1; k <= 4; ++k) physics::add_link(k, k % 4 + 1, {}, k == 1 ? 1.0f : 0.0f);
-    }
-    physics::start_network();
+  for (const SingularCase& c : cases) {
+    build_singular_case(c);
     const physics::RunResult run = physics::advance(1000, [] {});
     t.row(c.what, {run.singular ? "singular for row " + std::to_string(singular_row(console)) +
                                       " at step " + std::to_string(run.steps + 1)

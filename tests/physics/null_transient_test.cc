@@ -45,9 +45,12 @@ TEST(NullTransient, ClosedLiquidLoopAtOneMillisecondFor100Seconds) {
   EXPECT_NEAR(total_mass(), m0, mass_tolerance(steps) * m0);
   // The float build's deviation is written down above, not judged: it is the float's
   // rounding, beyond the acceptance and growing with the number of steps (at 0.1 ms the same
-  // loop collapses before 100 s; docs/numerics.md).
+  // loop collapses before 100 s; docs/numerics.md). The double build meets the acceptance by
+  // far, about 4e-09 %: a deviation above 1e-06 % would mean that the step's balances are held
+  // in floats there again (with `rhs` a float array the loop drifts by 26 %).
   if (is_double) {
     EXPECT_LT(percent, 0.1);
+    EXPECT_LT(percent, 1.0e-6);
   }
 }
 

@@ -125,10 +125,21 @@ TEST_F(TrendRun, ShortestDecimalOfEachCell) {
   open_trend("trend.csv", 0);
   const auto table = rows();
   ASSERT_EQ(table.size(), 2u);
-  if (sizeof(real) == sizeof(float)) {
-    EXPECT_EQ(table[1], (std::vector<std::string>{"0", "0.9999993", "0.1", "1187", "1e-45", "-0",
-                                                  "3.4028235e+38", "0.33333334", "16777216"}));
-  }
+  // The same cells in a double build hold the floats' values exactly, in more digits.
+  const std::vector<std::string> shortest =
+      sizeof(real) == sizeof(float)
+          ? std::vector<std::string>{"0",  "0.9999993",     "0.1",        "1187",    "1e-45",
+                                     "-0", "3.4028235e+38", "0.33333334", "16777216"}
+          : std::vector<std::string>{"0",
+                                     "0.9999992847442627",
+                                     "0.10000000149011612",
+                                     "1187",
+                                     "1.401298464324817e-45",
+                                     "-0",
+                                     "3.4028234663852886e+38",
+                                     "0.3333333432674408",
+                                     "16777216"};
+  EXPECT_EQ(table[1], shortest);
 }
 
 struct Schedule {

@@ -175,9 +175,9 @@ void Trend::flush_or_end() {
   end_run(exit_io_error);
 }
 
-// "cvsim: cannot write the trend file 'out/trend.csv': No space left on device"
+// "cvsim run: cannot write the trend file 'out/trend.csv': No space left on device"
 void Trend::report(const char* what, int error_number) {
-  error_ = "cvsim: ";
+  error_ = "cvsim run: ";
   error_.append(what).append(" the trend file '").append(path_).append("': ");
   error_.append(std::strerror(error_number));
   write_error_text(error_ + "\n");

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NoFolder",
                 {"--trend", "no/folder/t.csv"},
                 exit_io_error,
-                "cvsim: cannot create the trend file 'no/folder/t.csv': No such file or "
+                "cvsim run: cannot create the trend file 'no/folder/t.csv': No such file or "
                 "directory\n"}),
     [](const ::testing::TestParamInfo<Refusal>& p) { return std::string(p.param.name); });
 

@@ -249,7 +249,7 @@ TEST(TrendOutputs, LeaveEveryOtherOutputAsItWas) {
 TEST_F(TrendRun, AFileThatCannotBeCreatedIsNamed) {
   EXPECT_FALSE(run_.open_trend("no/such/folder/t.csv", 0));
   EXPECT_EQ(run_.trend().error(),
-            "cvsim: cannot create the trend file 'no/such/folder/t.csv': No such file or "
+            "cvsim run: cannot create the trend file 'no/such/folder/t.csv': No such file or "
             "directory");
   EXPECT_EQ(sb_.errors(), run_.trend().error() + "\n");
 }
@@ -280,7 +280,7 @@ TEST_F(TrendRun, AFailedWriteEndsTheRun) {
   EXPECT_EQ(status, exit_io_error);
   EXPECT_EQ(run_.step(), 5);
   EXPECT_EQ(run_.trend().error(),
-            "cvsim: cannot write the trend file '/dev/full': No space left on device");
+            "cvsim run: cannot write the trend file '/dev/full': No space left on device");
   EXPECT_TRUE(run_.finish());  // what failed is reported once; the file then closes
   EXPECT_EQ(sb_.errors(), run_.trend().error() + "\n");
 }

@@ -2,7 +2,9 @@
 #include "cli/run_messages.h"
 
 #include <charconv>
+#include <vector>
 
+#include "input/deck_check.h"
 #include "model/run_notes.h"
 #include "model/store.h"
 
@@ -43,6 +45,8 @@ bool has_open_link(int node) {
 }  // namespace
 
 std::string rejected_deck_message(const std::string& deck, std::string_view console) {
+  const std::vector<Diagnostic> found = check_deck(deck);
+  if (const Diagnostic* first = first_error(found)) return format_diagnostic(deck, *first) + "\n";
   std::string reasons;
   while (!console.empty()) {
     const std::size_t end = console.find('\n');

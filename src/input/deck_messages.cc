@@ -2,7 +2,7 @@
 #include "input/deck_messages.h"
 
 #include <charconv>
-#include <cstdlib>
+#include <limits>
 
 #include "textio/units.h"
 
@@ -45,30 +45,6 @@ bool repeat_of_zero(std::string_view v) {
   return true;
 }
 
-// Digits with an optional sign: an integer the reader refused for its size alone.
-bool integer_form(std::string_view v) {
-  if (!v.empty() && (v.front() == '+' || v.front() == '-')) v.remove_prefix(1);
-  if (v.empty()) return false;
-  for (char c : v) {
-    if (!is_digit(c)) return false;
-  }
-  return true;
-}
-
-// A decimal whose value lies beyond the float range, which the reader refuses for its size
-// alone: it reads as a finite double of magnitude 1 or more (an exponent letter D taken as E).
-bool beyond_float_range(std::string_view v) {
-  std::string text(v);
-  if (!text.empty() && text.front() == '+') text.erase(0, 1);
-  for (char& c : text) {
-    if (c == 'd' || c == 'D') c = 'e';
-  }
-  double x = 0.0;
-  const auto res = std::from_chars(text.data(), text.data() + text.size(), x);
-  if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return false;
-  return std::abs(x) >= 1.0;
-}
-
 std::string plural(int count, std::string_view what) {
   return to_string(count) + " " + std::string(what) + (count == 1 ? "" : "s");
 }
@@ -95,13 +71,14 @@ std::string bad_value(std::string_view field, Target::Kind kind, int number,
   }
   const std::string_view value = after_repeat(found);
   if (kind == Target::Kind::integer) {
-    if (integer_form(value)) {
+    if (beyond_range(value, kind)) {
       return name + " must be an integer from -2147483648 to 2147483647" + what;
     }
     return name + " must be an integer" + what;
   }
-  if (beyond_float_range(value)) {
-    return name + " must be a number within the range of a 32-bit float (3.4E+38)" + what;
+  if (beyond_range(value, kind)) {
+    const std::string largest = shortest(std::numeric_limits<real>::max());
+    return name + " must be a number from -" + largest + " to " + largest + what;
   }
   return name + " must be a number" + what;
 }

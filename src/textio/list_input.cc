@@ -51,13 +51,11 @@ bool parse_integer(const std::string& v, int& out) {
   return true;
 }
 
-// An optional sign, digits with an optional decimal point, and an optional exponent (E or D,
-// optional sign, digits). The real nearest the decimal value; a value beyond the real type's
-// range does not convert, one below its smallest value becomes zero. `text` receives the
-// decimal in the form std::from_chars takes (no plus sign, exponent letter e); it is the unit's
-// own scratch text, kept from value to value so that a read allocates only for its first long
-// value.
-bool parse_float(const std::string& v, std::string& text, real& out) {
+// The form of a real: an optional sign, digits with an optional decimal point, and an
+// optional exponent (E or D, optional sign, digits). `text` receives the decimal in the form
+// std::from_chars takes (no plus sign, exponent letter e); it is the unit's own scratch text,
+// kept from value to value so that a read allocates only for its first long value.
+bool decimal_form(const std::string& v, std::string& text) {
   text.clear();
   std::size_t k = 0;
   if (k < v.size() && (v[k] == '+' || v[k] == '-')) {
@@ -81,8 +79,13 @@ bool parse_float(const std::string& v, std::string& text, real& out) {
     for (; k < v.size() && is_digit(v[k]); ++k, ++exponent_digits) text.push_back(v[k]);
     if (exponent_digits == 0) return false;
   }
-  if (k != v.size()) return false;
+  return k == v.size();
+}
 
+// The real nearest the decimal value of a real's form; a value beyond the real type's range
+// does not convert, one below its smallest value becomes zero.
+bool parse_float(const std::string& v, std::string& text, real& out) {
+  if (!decimal_form(v, text)) return false;
   real value = 0;
   const char* first = text.data();
   const char* last = first + text.size();
@@ -316,6 +319,22 @@ bool convert_integer(std::string_view text, int& out) {
 bool convert_real(std::string_view text, real& out) {
   std::string scratch;
   return parse_float(std::string(text), scratch, out);
+}
+
+bool beyond_range(std::string_view text, Target::Kind kind) {
+  const std::string v(text);
+  if (kind == Target::Kind::integer) {
+    const std::size_t digits = !v.empty() && (v[0] == '+' || v[0] == '-') ? 1 : 0;
+    int out = 0;
+    return v.size() > digits && v.find_first_not_of("0123456789", digits) == std::string::npos &&
+           !parse_integer(v, out);
+  }
+  if (kind == Target::Kind::floating) {
+    std::string decimal;
+    real out = 0;
+    return decimal_form(v, decimal) && !parse_float(v, decimal, out);
+  }
+  return false;
 }
 
 }  // namespace cvsim

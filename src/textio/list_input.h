@@ -97,4 +97,9 @@ class ListRead {
 bool convert_integer(std::string_view text, int& out);
 bool convert_real(std::string_view text, real& out);
 
+// True when `text` has the form of an integer or a real, as a read of that kind takes it, but
+// a value the type cannot hold: what a message about a refused value calls beyond the range,
+// rather than no number at all.
+bool beyond_range(std::string_view text, Target::Kind kind);
+
 }  // namespace cvsim

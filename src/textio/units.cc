@@ -173,7 +173,7 @@ InUnit& in_unit(int number) {
 void fatal_io(int number, int unit) {
   report(number, unit);
   locate(number, unit);
-  end_run(exit_io_error);
+  end_run(exit_io_error, unit);
 }
 
 void put_record(int number, const char* text, std::size_t n) {

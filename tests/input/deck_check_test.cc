@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
              {"d:9:11: error: link 1: 'xk': a repeat count must be 1 or more, found '0*2'",
               "d:10:5: error: link 2: 'tooo' must be an integer from -2147483648 to 2147483647, "
               "found '99999999999'",
-              "d:11:20: error: node 1: 'hvol' must be a number within the range of a 32-bit "
-              "float (3.4E+38), found '1e50'",
+              "d:11:20: error: node 1: 'hvol' must be a number from -3.4028235e+38 to "
+              "3.4028235e+38, found '1e50'",
               "d:12:3: error: node 2: 'avol' must be a number, found '(1.0)'",
               "d:13:7: error: node 3: 'vol': a quoted value must end at a blank, a comma or a "
               "slash, found ''x'y'"}},

@@ -1,7 +1,8 @@
-// The deck check agrees with the run on every deck: over the golden decks and thousands of
-// generated decks, valid and with one fault planted, check_deck finds an error exactly when
-// the input phase rejects the deck (status 1 or 2), and its first error is the one the run
-// ends on: at the line a read error names, or of the kind of the console's rejection.
+// cvsim check agrees with the console program on every deck: over the golden decks and
+// thousands of generated decks, valid and with one fault planted, `cvsim check` ends with
+// status 2 exactly when the console's input phase rejects the deck (status 1 or 2) and with 0
+// when it completes, and its first error is the one the run ends on: at the line a read error
+// names, or of the kind of the console's rejection.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,8 +11,9 @@
 #include <sstream>
 #include <string>
 
+#include "cli/check_command.h"
 #include "driver/driver.h"
-#include "input/deck_check.h"
+#include "model/run_end.h"
 #include "regress/faults.h"
 #include "regress/mutate.h"
 #include "support/sandbox.h"
@@ -32,11 +34,18 @@ struct Verdicts {
   int status = -1;      // the input phase's RunEnd status; -1: it completed
   std::string console;  // the run's console, whose rejection message names its kind
   long error_line = 0;  // the line a read error's second report line names
-  std::vector<Diagnostic> check;
+  int check_status = -1;
+  std::string first_error;  // the first error line `cvsim check` printed
+  long first_error_line = 0;
 };
 
+long line_in(const std::string& text, const std::regex& pattern) {
+  std::smatch m;
+  return std::regex_search(text, m, pattern) ? std::stol(m[1]) : 0;
+}
+
 // The run's verdict and the checker's on one deck, both in one fresh folder: the input phase
-// as the driver runs it, the deck typed at the prompt, then check_deck on the same file.
+// as the driver runs it, the deck typed at the prompt, then `cvsim check` on the same file.
 Verdicts verdicts(const std::string& deck, bool deck_is_folder = false) {
   Sandbox sb(deck_is_folder ? "deck.dat\ny\n" : "deck.dat\n");
   if (deck_is_folder) {
@@ -49,12 +58,17 @@ Verdicts verdicts(const std::string& deck, bool deck_is_folder = false) {
   v.status = run_end_status(input_phase);
   close_units();
   v.console = sb.console();
+  v.error_line = line_in(sb.errors(), std::regex("deck\\.dat(?:, line| ends after line) ([0-9]+)"));
+  std::ostringstream out, err;
+  v.check_status = check_command("deck.dat", out, err);
   std::smatch m;
-  const std::string errors = sb.errors();
-  if (std::regex_search(errors, m, std::regex("deck\\.dat(, line| ends after line) ([0-9]+)"))) {
-    v.error_line = std::stol(m[2]);
+  const std::string listed = err.str();
+  if (std::regex_search(listed, m, std::regex("deck\\.dat:([0-9]+):[0-9]+: error: [^\n]*"))) {
+    v.first_error = m[0];
+    v.first_error_line = std::stol(m[1]);
+  } else if (std::regex_search(listed, m, std::regex("deck\\.dat: error: [^\n]*"))) {
+    v.first_error = m[0];
   }
-  v.check = check_deck((sb.dir() / "deck.dat").string());
   return v;
 }
 
@@ -76,22 +90,24 @@ std::string first_error_kind(const std::string& console) {
 void expect_agreement(const Verdicts& v, const std::string& about) {
   const bool run_rejects = v.status == exit_io_error || v.status == exit_deck_rejected;
   ASSERT_TRUE(v.status == -1 || run_rejects) << about << ": input phase status " << v.status;
-  ASSERT_EQ(rejects(v.check), run_rejects) << about << "\n" << v.console;
+  ASSERT_EQ(v.check_status, run_rejects ? exit_deck_rejected : exit_normal)
+      << about << "\n"
+      << v.console << v.first_error;
   if (!run_rejects) return;
-  const Diagnostic& first = *first_error(v.check);
-  if (v.status == exit_io_error) {
+  ASSERT_FALSE(v.first_error.empty()) << about;
+  if (v.status == exit_io_error && v.error_line > 0) {
     // A read error: the run's second line names the line where it stopped, the line of the
     // value, but for a quoted value, which may run on over lines: the checker shows the line
     // where it begins.
-    if (first.message.find("quote") == std::string::npos) {
-      EXPECT_EQ(first.line, v.error_line) << about << ": " << first.message;
+    if (v.first_error.find("quote") == std::string::npos) {
+      EXPECT_EQ(v.first_error_line, v.error_line) << about << ": " << v.first_error;
     } else {
-      EXPECT_LE(first.line, v.error_line) << about << ": " << first.message;
+      EXPECT_LE(v.first_error_line, v.error_line) << about << ": " << v.first_error;
     }
-  } else {
-    EXPECT_TRUE(std::regex_search(first.message, std::regex(first_error_kind(v.console))))
+  } else if (v.status == exit_deck_rejected) {
+    EXPECT_TRUE(std::regex_search(v.first_error, std::regex(first_error_kind(v.console))))
         << about << ": the console says\n"
-        << v.console << "the checker first says: " << first.message;
+        << v.console << "the checker first says: " << v.first_error;
   }
 }
 
@@ -102,7 +118,7 @@ std::string file_text(const std::filesystem::path& path) {
   return ss.str();
 }
 
-TEST(DeckCheckVerdict, AgreesWithTheRunOnEveryGoldenDeck) {
+TEST(CheckAgreement, OnEveryGoldenDeck) {
   const std::filesystem::path golden = std::filesystem::path(testing::source_dir) / "tests/golden";
   int decks = 0;
   for (const auto& folder : std::filesystem::directory_iterator(golden)) {
@@ -122,7 +138,7 @@ TEST(DeckCheckVerdict, AgreesWithTheRunOnEveryGoldenDeck) {
 
 // Generated decks: the regression cases of tools/regress (valid networks, and networks with
 // one fault in the deck), and valid networks given one blind change of their text.
-TEST(DeckCheckVerdict, AgreesWithTheRunOnGeneratedAndMutatedDecks) {
+TEST(CheckAgreement, OnGeneratedAndMutatedDecks) {
   constexpr std::uint32_t seed = 15;
   constexpr int cases = 3000;
   int rejected = 0, accepted = 0;
@@ -139,7 +155,7 @@ TEST(DeckCheckVerdict, AgreesWithTheRunOnGeneratedAndMutatedDecks) {
     }
     const Verdicts v = verdicts(deck);
     expect_agreement(v, about);
-    (rejects(v.check) ? rejected : accepted) += 1;
+    (v.check_status == exit_deck_rejected ? rejected : accepted) += 1;
     if (::testing::Test::HasFailure()) break;
   }
   std::printf("%d rejected, %d accepted\n", rejected, accepted);

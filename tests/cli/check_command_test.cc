@@ -1,0 +1,126 @@
+// cvsim check as a user runs it: its lines on standard error, its verdict on standard output
+// and its status; and cvsim run, which says a rejected deck by the check's first error.
+#include "cli/check_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "cli/command_run.h"
+#include "input/cvi_run.h"
+#include "support/sandbox.h"
+#include "support/source_dir.h"
+
+namespace cvsim {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Sandbox;
+
+struct Checked {
+  int status;
+  std::string out, err;
+};
+
+Checked check_lines(const std::vector<std::string>& deck, const std::string& name = "d.deck") {
+  Sandbox sb;
+  std::string text;
+  for (const std::string& line : deck) text += line + "\n";
+  sb.write_file(name, text);
+  std::ostringstream out, err;
+  const int status = check_command(name, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(CheckCommand, ListsTheProblemsThenTheVerdict) {
+  std::vector<std::string> deck = three_node_deck();
+  deck[9] = "2 2 4 1.0 2.0 0.5 0.0 20.0";
+  deck[11] = "2 1.0 0.0 950.0 500.0 0.0 0.0";
+  const Checked c = check_lines(deck);
+  EXPECT_EQ(c.status, 2);
+  EXPECT_EQ(c.err,
+            "d.deck:10:5: error: link 2: 'tooo' 4 names no node; the network has nodes 1 to 3 "
+            "('nvols')\n"
+            "d.deck:12:7: warning: node 2: 'vol' must be above 0.0, found '0.0'; a run warns of "
+            "a zero volume and goes on\n");
+  EXPECT_EQ(c.out, "d.deck: 1 error, 1 warning: a run rejects this deck\n");
+}
+
+TEST(CheckCommand, WarningsLeaveTheDeckAccepted) {
+  std::vector<std::string> deck = three_node_deck();
+  deck[11] = "2 1.0 0.0 950.0 500.0 0.0 0.0";
+  deck[12] = "3 1.0 0.0 900.0 500.0 0.0 0.0";
+  const Checked c = check_lines(deck);
+  EXPECT_EQ(c.status, 0);
+  EXPECT_EQ(c.out, "d.deck: 2 warnings: a run accepts this deck\n");
+  const Checked clean = check_lines(three_node_deck());
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_EQ(clean.err, "");
+  EXPECT_EQ(clean.out, "d.deck: no problems: a run accepts this deck\n");
+}
+
+// A path of any length, with blanks and commas, is a path: no 16-character deck name here.
+TEST(CheckCommand, TakesAnyPathAndRejectsWhatItCannotRead) {
+  const Checked c = check_lines(three_node_deck(), "a deck, with a name longer than sixteen.deck");
+  EXPECT_EQ(c.status, 0);
+  Sandbox sb;
+  std::ostringstream out, err;
+  EXPECT_EQ(check_command("missing.deck", out, err), 2);
+  EXPECT_EQ(err.str(), "missing.deck: error: cannot open the deck: No such file or directory\n");
+  EXPECT_EQ(out.str(), "missing.deck: 1 error: a run rejects this deck\n");
+}
+
+// cvsim run ends on a rejected deck, or one it cannot read, with the check's first error as its
+// message: the line and column the console's own message does not give. Every golden deck the
+// console rejects.
+TEST(RunMessage, IsTheChecksFirstErrorForEveryRejectedGoldenDeck) {
+  int cases = 0;
+  for (const auto& folder :
+       fs::directory_iterator(fs::path(testing::source_dir) / "tests/golden")) {
+    std::ifstream status_file(folder.path() / "expected.status");
+    int want = 0;
+    if (!(status_file >> want) || (want != 1 && want != 2)) continue;
+    for (const auto& file : fs::directory_iterator(folder.path())) {
+      const std::string name = file.path().filename().string();
+      if (name == "answers" || name.rfind("expected.", 0) == 0 || name.rfind("cv.", 0) == 0) {
+        continue;
+      }
+      Sandbox sb;
+      std::ifstream in(file.path(), std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      sb.write_file(name, text.str());
+      std::ostringstream out, err;
+      if (check_command(name, out, err) != 2) continue;  // a fault of another file
+      const std::string first = err.str().substr(0, err.str().find('\n') + 1);
+      const int status = testing::run_command({"run", name, "--no-summary"});
+      EXPECT_TRUE(status == 1 || status == 2) << name;
+      const std::string said = sb.errors();
+      ASSERT_GE(said.size(), first.size()) << folder.path() << "\n" << said;
+      EXPECT_EQ(said.substr(said.size() - first.size()), first) << folder.path();
+      ++cases;
+    }
+  }
+  EXPECT_GE(cases, 8);
+}
+
+TEST(RunMessage, NamesTheLineOfALinkThatNamesNoNode) {
+  Sandbox sb;
+  std::vector<std::string> deck = three_node_deck();
+  deck[9] = "2 2 4 1.0 2.0 0.5 0.0 20.0";
+  std::string text;
+  for (const std::string& line : deck) text += line + "\n";
+  sb.write_file("bad.deck", text);
+  EXPECT_EQ(testing::run_command({"run", "bad.deck", "--steps", "1", "--dt", "0.01"}), 2);
+  EXPECT_EQ(sb.errors(),
+            "bad.deck:10:5: error: link 2: 'tooo' 4 names no node; the network has nodes 1 to 3 "
+            "('nvols')\n");
+  // The console's own record stays on standard output, as at the console.
+  EXPECT_EQ(sb.console(), "  link           2 names no node:           4\n");
+}
+
+}  // namespace
+}  // namespace cvsim

@@ -1,0 +1,32 @@
+// A problem found in a file named on the command line: what the run says and how it ends.
+#pragma once
+
+#include <string>
+
+#include "model/run_end.h"
+
+namespace cvsim {
+
+// `message` is one line without its line end, in the form "file:line:column: error: ..."
+// (or "file: error: ..." where no place in the file is to blame), so that an editor can jump
+// to it. `status` is the exit status of the run it stops: exit_io_error when the file cannot
+// be read or written (or would be written over), exit_deck_rejected when its content is
+// refused. Nothing has been written when a problem is reported.
+struct FileProblem {
+  std::string message;
+  int status = exit_deck_rejected;
+};
+
+// "file:line:column: error: what", the one form every located problem takes.
+inline FileProblem located_problem(const std::string& file, long line, long column,
+                                   const std::string& what) {
+  return {file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": error: " + what,
+          exit_deck_rejected};
+}
+
+// "file: error: what" for a problem of the file as a whole.
+inline FileProblem file_problem(const std::string& file, const std::string& what, int status) {
+  return {file + ": error: " + what, status};
+}
+
+}  // namespace cvsim

@@ -1,6 +1,8 @@
-// A problem found in a file named on the command line: what the run says and how it ends.
+// A problem found in a file named on the command line: what the run says and how it ends; and
+// the whole-file read that both the restart file and the schedule use.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "model/run_end.h"
@@ -28,5 +30,11 @@ inline FileProblem located_problem(const std::string& file, long line, long colu
 inline FileProblem file_problem(const std::string& file, const std::string& what, int status) {
   return {file + ": error: " + what, status};
 }
+
+// Reads the whole of the file at `path` into `text`. Refuses a folder, a file that cannot be
+// opened or read (exit_io_error) and one longer than `max_bytes` (exit_deck_rejected); `kind`
+// names what the file should be ("a restart file") in those messages.
+std::optional<FileProblem> read_text_file(const std::string& path, long max_bytes,
+                                          const std::string& kind, std::string& text);
 
 }  // namespace cvsim

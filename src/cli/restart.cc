@@ -548,33 +548,8 @@ std::optional<FileProblem> read_restart(std::string_view text, const std::string
 }
 
 std::optional<FileProblem> load_restart(const std::string& path, RunPosition& position) {
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0)
-    return file_problem(path, std::string("cannot open: ") + std::strerror(errno), exit_io_error);
-  struct stat st {};
   std::string text;
-  std::optional<FileProblem> problem;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    problem = file_problem(path, "is a folder, not a restart file", exit_io_error);
-  } else if (st.st_size > max_restart_bytes) {
-    problem = file_problem(
-        path,
-        "is " + std::to_string(st.st_size) + " bytes long, too long to be a cvsim restart file",
-        exit_deck_rejected);
-  } else {
-    char buf[1 << 14];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        problem =
-            file_problem(path, std::string("cannot read: ") + std::strerror(errno), exit_io_error);
-        break;
-      }
-      text.append(buf, std::size_t(n));
-    }
-  }
-  ::close(fd);
-  if (problem) return problem;
+  if (auto p = read_text_file(path, max_restart_bytes, "a cvsim restart file", text)) return p;
   return read_restart(text, path, position);
 }
 

@@ -200,7 +200,7 @@ TEST(Restart, FilesThatCannotBeRead) {
   std::filesystem::create_directory(sb.dir() / "folder");
   p = load_restart("folder", pos);
   ASSERT_TRUE(p);
-  EXPECT_EQ(p->message, "folder: error: is a folder, not a restart file");
+  EXPECT_EQ(p->message, "folder: error: is a folder, not a cvsim restart file");
   sb.write_file("huge.cvr", std::string(2 << 20, 'x'));
   p = load_restart("huge.cvr", pos);
   ASSERT_TRUE(p);

@@ -11,9 +11,10 @@ namespace cvsim {
 
 // `message` is one line without its line end, in the form "file:line:column: error: ..."
 // (or "file: error: ..." where no place in the file is to blame), so that an editor can jump
-// to it. `status` is the exit status of the run it stops: exit_io_error when the file cannot
-// be read or written (or would be written over), exit_deck_rejected when its content is
-// refused. Nothing has been written when a problem is reported.
+// to it; a problem that lists several findings adds one indented line for each. `status` is the
+// exit status of the run it stops: exit_io_error when the file cannot be read or written (or would
+// be written over), exit_deck_rejected when its content is refused. Nothing has been written when a
+// problem is reported.
 struct FileProblem {
   std::string message;
   int status = exit_deck_rejected;

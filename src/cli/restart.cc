@@ -712,4 +712,15 @@ std::vector<std::string> network_differences(const Store& deck, const Store& res
   return out;
 }
 
+std::optional<FileProblem> check_same_network(const Store& deck, const Store& restored,
+                                              const std::vector<std::string>& scheduled,
+                                              const std::string& deck_name,
+                                              const std::string& restart_name) {
+  const std::vector<std::string> differences = network_differences(deck, restored, scheduled);
+  if (differences.empty()) return std::nullopt;
+  std::string what = "describes another network than " + restart_name + ":";
+  for (const std::string& d : differences) what += "\n  " + d;
+  return file_problem(deck_name, what, exit_deck_rejected);
+}
+
 }  // namespace cvsim

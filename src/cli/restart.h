@@ -69,4 +69,11 @@ std::optional<FileProblem> read_restart(std::string_view text, const std::string
 std::vector<std::string> network_differences(const Store& deck, const Store& restored,
                                              const std::vector<std::string>& scheduled);
 
+// The deck check of a continuation that names a deck: nothing for the same network, else one
+// problem whose message has a line for the deck and an indented line per difference.
+std::optional<FileProblem> check_same_network(const Store& deck, const Store& restored,
+                                              const std::vector<std::string>& scheduled,
+                                              const std::string& deck_name,
+                                              const std::string& restart_name);
+
 }  // namespace cvsim

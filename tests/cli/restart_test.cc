@@ -262,6 +262,11 @@ TEST(Restart, DeckCheckSaysWhatDiffers) {
                                       "link 2: xk is 2 in the deck, 2.5 in the restart file"}));
   // What the saved run's schedule drove is not held against the deck.
   EXPECT_EQ(network_differences(deck, restored, {"q_1", "rlink_1"}).size(), 2u);
+  EXPECT_EQ(check_same_network(deck, restored, {"q_1", "rlink_1"}, "t.deck", "r.cvr")->message,
+            "t.deck: error: describes another network than r.cvr:\n"
+            "  node 3: vol is 100 in the deck, 12 in the restart file\n"
+            "  link 2: xk is 2 in the deck, 2.5 in the restart file");
+  EXPECT_FALSE(check_same_network(deck, deck, {}, "t.deck", "r.cvr"));
   restored.nvols = 2;
   EXPECT_EQ(network_differences(deck, restored, {}),
             (std::vector<std::string>{

@@ -10,7 +10,6 @@
 #include "cli/restart.h"
 #include "cli/schedule.h"
 #include "driver/driver.h"
-#include "input/cvi_vars.h"
 #include "props/regime.h"
 #include "regress/case_text.h"
 #include "regress/network.h"
@@ -28,8 +27,7 @@ using testing::Sandbox;
 struct Outcome {
   int status = -1;  // -1: the run came to its last step
   std::string cv_out, console;
-  Store state{};
-  CviVars vars{};
+  std::string state;  // the store and cvi_vars, every bit, as a restart file holds them
   real courant[maxlinks] = {};
 };
 
@@ -137,8 +135,7 @@ void collect(const Sandbox& sb, Outcome& o) {
   close_units();
   o.cv_out += sb.read_file("cv.out");
   o.console += sb.console();
-  o.state = store;
-  o.vars = cvi_vars;
+  o.state = restart_text({});
   for (int l = 1; l <= maxlinks; ++l) o.courant[l - 1] = courant_of(l);
 }
 
@@ -185,8 +182,7 @@ void expect_same(const Outcome& whole, const Outcome& split) {
   EXPECT_EQ(whole.status, split.status);
   EXPECT_EQ(whole.cv_out, split.cv_out);
   EXPECT_EQ(whole.console, split.console);
-  EXPECT_EQ(std::memcmp(&whole.state, &split.state, sizeof(Store)), 0);
-  EXPECT_EQ(std::memcmp(&whole.vars, &split.vars, sizeof(CviVars)), 0);
+  EXPECT_EQ(whole.state, split.state);
   EXPECT_EQ(std::memcmp(whole.courant, split.courant, sizeof whole.courant), 0);
 }
 
@@ -211,7 +207,7 @@ TEST(Continuation, IsByteIdenticalToTheUninterruptedRun) {
     reports_on_both_sides +=
         reports_before > 0 && count(split.cv_out, "time(seconds)") > reports_before;
     scheduled += !c.schedule.empty();
-    for (int i = 1; i <= whole.state.nvols; ++i) ++regimes[int(regime_of(whole.state.xvol(i)))];
+    for (int i = 1; i <= store.nvols; ++i) ++regimes[int(regime_of(store.xvol(i)))];
   }
   // The cases reach what the test is for: reports before and after the cut, schedules, and
   // nodes of every regime at the end.

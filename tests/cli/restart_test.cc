@@ -18,8 +18,17 @@ namespace {
 
 using testing::Sandbox;
 
-bool same_bytes(const Store& a, const Store& b) {
-  return std::memcmp(&a, &b, sizeof(Store)) == 0;
+// Every field of the input routine's variables; a byte compare would also compare the
+// padding after the title, which a copy need not keep.
+void expect_same_vars(const CviVars& a, const CviVars& b) {
+  EXPECT_EQ(a.deck.view(), b.deck.view());
+  EXPECT_EQ(a.quit.view(), b.quit.view());
+  EXPECT_EQ(a.iset, b.iset);
+  EXPECT_EQ(a.title.view(), b.title.view());
+  EXPECT_EQ(a.nbnd, b.nbnd);
+  EXPECT_EQ(a.j, b.j);
+  EXPECT_EQ(a.nsgsextn, b.nsgsextn);
+  EXPECT_EQ(a.nsgsexte, b.nsgsexte);
 }
 
 // The three-node example after its input phase and seven steps without a report.
@@ -61,8 +70,13 @@ TEST(Restart, EveryBitOfTheStateReadsBack) {
   RunPosition pos;
   const auto problem = read_restart(text, "r.cvr", pos);
   ASSERT_FALSE(problem) << problem->message;
-  EXPECT_TRUE(same_bytes(store, saved_store));
-  EXPECT_EQ(std::memcmp(&cvi_vars, &saved_vars, sizeof(CviVars)), 0);
+  // With real and int of one size the store has no padding, and every byte is a field: a
+  // field the file left out would come back as zero. (A double build pads between its 4- and
+  // 8-byte members; the list of fields is the same in both builds.)
+  if constexpr (sizeof(real) == sizeof(int)) {
+    EXPECT_EQ(std::memcmp(&store, &saved_store, sizeof(Store)), 0);
+  }
+  expect_same_vars(cvi_vars, saved_vars);
   EXPECT_EQ(pos.steps, 1234567890123);
   EXPECT_EQ(pos.scheduled, (std::vector<std::string>{"p_1", "rlink_60"}));
   EXPECT_EQ(restart_text(pos), text);
@@ -176,16 +190,14 @@ TEST(Restart, HostileFilesAreRefusedAndChangeNothing) {
   };
   for (const Hostile& c : cases) {
     SCOPED_TRACE(c.what);
-    const Store before = store;
-    const CviVars vars_before = cvi_vars;
+    const std::string before = restart_text({});
     RunPosition pos{99, {"x"}};
     const auto problem = read_restart(c.make(good), "r.cvr", pos);
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->status, exit_deck_rejected);
     EXPECT_EQ(problem->message.substr(0, 6), "r.cvr:");
     EXPECT_NE(problem->message.find(c.message), std::string::npos) << problem->message;
-    EXPECT_TRUE(same_bytes(store, before));
-    EXPECT_EQ(std::memcmp(&cvi_vars, &vars_before, sizeof(CviVars)), 0);
+    EXPECT_EQ(restart_text({}), before);  // every bit of the store and cvi_vars
     EXPECT_EQ(pos.steps, 99);
   }
 }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "cli/restart.h"
 #include "input/cvi_run.h"
 #include "support/sandbox.h"
 
@@ -73,9 +74,9 @@ TEST_F(ScheduleTest, InterpolationIsRoundedOnceFromTheStoredValues) {
 }
 
 TEST_F(ScheduleTest, AnEmptyScheduleChangesNothing) {
-  const Store before = store;
+  const std::string before = restart_text({});  // every bit of the store
   apply_schedule(Schedule{}, 5.0f);
-  EXPECT_EQ(std::memcmp(&before, &store, sizeof(Store)), 0);
+  EXPECT_EQ(restart_text({}), before);
 }
 
 struct Bad {

@@ -44,6 +44,17 @@ std::vector<Field> fields_of(std::string_view line) {
   }
 }
 
+// 'text' between single quotes, as messages show what they found. (Built by appending: GCC 12
+// warns, wrongly, of an overlapping copy in "'" + std::string(...) at -O2.)
+std::string quoted(std::string_view text) {
+  std::string q;
+  q.reserve(text.size() + 2);
+  q += '\'';
+  q += text;
+  q += '\'';
+  return q;
+}
+
 // Reads a number as a spreadsheet writes it ("2", "-0.5", "1.5e3", "+3"), rounded to the
 // nearest real as the deck's numbers are. Returns what is wrong with it, or nothing.
 std::optional<std::string> parse_number(std::string_view t, real& v) {
@@ -52,11 +63,11 @@ std::optional<std::string> parse_number(std::string_view t, real& v) {
   const char* last = digits.data() + digits.size();
   const auto res = std::from_chars(digits.data(), last, v, std::chars_format::general);
   if (res.ec == std::errc::result_out_of_range) {
-    return "'" + std::string(t) + "' is outside the range of a " +
-           (sizeof(real) == 4 ? "32-bit" : "64-bit") + " real";
+    return quoted(t) + " is outside the range of a " + (sizeof(real) == 4 ? "32-bit" : "64-bit") +
+           " real";
   }
-  if (res.ec != std::errc() || res.ptr != last) return "'" + std::string(t) + "' is not a number";
-  if (!std::isfinite(v)) return "'" + std::string(t) + "' is not a finite number";
+  if (res.ec != std::errc() || res.ptr != last) return quoted(t) + " is not a number";
+  if (!std::isfinite(v)) return quoted(t) + " is not a finite number";
   return std::nullopt;
 }
 
@@ -120,7 +131,7 @@ class ScheduleReader {
     const Field& f = fields[k];
     for (std::size_t e = 1; e < k; ++e) {
       if (fields[e].text == f.text) {
-        fail(f.column, "'" + std::string(f.text) + "' is scheduled twice (also in column " +
+        fail(f.column, quoted(f.text) + " is scheduled twice (also in column " +
                            std::to_string(fields[e].column) + ")");
         return;
       }

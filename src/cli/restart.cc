@@ -662,20 +662,27 @@ bool is_scheduled(const std::vector<std::string>& scheduled, const std::string& 
   return false;
 }
 
+// A real differs where its bits do: a NaN is the same NaN, and -0 is not 0.
+bool same(real a, real b) {
+  return std::bit_cast<RealBits>(a) == std::bit_cast<RealBits>(b);
+}
+bool same(int a, int b) {
+  return a == b;
+}
+std::string text_of(real x) {
+  return decimal(x);
+}
+std::string text_of(int x) {
+  return std::to_string(x);
+}
+
 // Adds "what N: name is A in the deck, B in the restart file" where the two differ.
 template <class T>
 void compare(std::vector<std::string>& out, const char* what, int n, const char* name, T deck,
              T restored) {
-  if constexpr (std::is_same_v<T, real>) {
-    if (std::bit_cast<RealBits>(deck) == std::bit_cast<RealBits>(restored)) return;
-    out.push_back(std::string(what) + " " + std::to_string(n) + ": " + name + " is " +
-                  decimal(deck) + " in the deck, " + decimal(restored) + " in the restart file");
-  } else {
-    if (deck == restored) return;
-    out.push_back(std::string(what) + " " + std::to_string(n) + ": " + name + " is " +
-                  std::to_string(deck) + " in the deck, " + std::to_string(restored) +
-                  " in the restart file");
-  }
+  if (same(deck, restored)) return;
+  out.push_back(std::string(what) + " " + std::to_string(n) + ": " + name + " is " + text_of(deck) +
+                " in the deck, " + text_of(restored) + " in the restart file");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ all: release
 
 # Every Debian package the build, the tests, the benchmarks and the fuzz targets need; `make
 # deps` installs the missing ones (as root) or prints the command that does.
-DEPS_PACKAGES = git g++ make cmake libgtest-dev libgmock-dev libbenchmark-dev clang \
+DEPS_PACKAGES = git g++ make cmake libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev clang \
   libclang-rt-14-dev util-linux
 deps:
 	@bash tools/deps.sh $(DEPS_PACKAGES)

@@ -21,6 +21,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "cli/version.h"
 #include "input/cvi_vars.h"
 
 namespace cvsim {
@@ -256,17 +257,12 @@ struct Writer {
 
 }  // namespace
 
-std::string_view real_precision() {
-  return std::numeric_limits<real>::digits == std::numeric_limits<float>::digits ? "single"
-                                                                                 : "double";
-}
-
 std::string restart_text(const RunPosition& position) {
   Writer w;
   w.out += magic;
   w.out += "\nformat " + std::to_string(restart_format) + "\n";
-  w.out += "program " + std::string(program_version) + "\n";
-  w.out += "real " + std::string(real_precision()) + "\n";
+  w.out += "program cvsim " + std::string(cvsim_version) + "\n";
+  w.out += "real " + std::string(precision_name) + "\n";
   visit_state(store, cvi_vars, position, w);
   w.out += checksum_line(w.out);
   return w.out;
@@ -483,10 +479,10 @@ void check_writer(Reader& r) {
   }
   if (!r.open("real")) return;
   r.token(t);
-  if (t != real_precision()) {
+  if (t != precision_name) {
     r.fail(r.line_no(), 6,
            "the file holds " + std::string(t) + "-precision reals, and this cvsim is a " +
-               std::string(real_precision()) +
+               std::string(precision_name) +
                "-precision build: it would not go on exactly as the saved run; continue it "
                "with a " +
                std::string(t) + "-precision cvsim");

@@ -23,12 +23,6 @@ namespace cvsim {
 // The format this program writes and the only one it reads.
 inline constexpr int restart_format = 1;
 
-// The program and version that a restart file names as its writer.
-inline constexpr std::string_view program_version = "cvsim 1.0";
-
-// "single" or "double": the precision of `real` in this build, as a restart file names it.
-std::string_view real_precision();
-
 // What a continuation needs besides the model store and cvi_vars.
 struct RunPosition {
   std::int64_t steps = 0;              // steps taken since the input phase, over every run

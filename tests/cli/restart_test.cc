@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 
+#include "cli/version.h"
 #include "input/cvi_run.h"
 #include "input/cvi_vars.h"
 #include "step/cv.h"
@@ -88,8 +89,8 @@ TEST(Restart, HeaderNamesFormatWriterAndPrecision) {
   ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(lines[0], "cvsim restart file");
   EXPECT_EQ(lines[1], "format 1");
-  EXPECT_EQ(lines[2], "program " + std::string(program_version));
-  EXPECT_EQ(lines[3], "real " + std::string(real_precision()));
+  EXPECT_EQ(lines[2], "program cvsim " + std::string(cvsim_version));
+  EXPECT_EQ(lines[3], "real " + std::string(precision_name));
   EXPECT_EQ(lines[4], "steps 7");
   EXPECT_EQ(lines[5], "scheduled q_2");
   EXPECT_EQ(lines[6].substr(0, 5), "time ");
@@ -133,7 +134,7 @@ std::string without_line(const std::string& t, const std::string& name) {
 // Each hostile file is refused with its place and reason, and nothing of the state changes.
 TEST(Restart, HostileFilesAreRefusedAndChangeNothing) {
   const std::string good = three_node_restart_text();
-  const std::string here = std::string(real_precision());
+  const std::string here = std::string(precision_name);
   const std::string other = here == "single" ? "double" : "single";
   const std::string last_line = std::to_string(records(good).size());
   const std::vector<Hostile> cases = {

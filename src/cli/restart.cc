@@ -257,7 +257,7 @@ struct Writer {
 
 }  // namespace
 
-std::string restart_text(const RunPosition& position) {
+std::string restart_text(const RestartInfo& position) {
   Writer w;
   w.out += magic;
   w.out += "\nformat " + std::to_string(restart_format) + "\n";
@@ -517,7 +517,7 @@ void check_network(Reader& r, const Store& s, const std::string& name) {
 }  // namespace
 
 std::optional<FileProblem> read_restart(std::string_view text, const std::string& name,
-                                        RunPosition& position) {
+                                        RestartInfo& position) {
   if (text.empty())
     return file_problem(name, "the file is empty, not a cvsim restart file", exit_deck_rejected);
   std::string_view body;
@@ -528,7 +528,7 @@ std::optional<FileProblem> read_restart(std::string_view text, const std::string
   // Read into copies, so that a file refused half-way leaves the run's state as it was.
   Store s{};
   CviVars c{};
-  RunPosition pos;
+  RestartInfo pos;
   visit_state(s, c, pos, r);
   if (!r.problem && !r.rest().empty()) {
     const std::string_view line = r.rest().substr(0, r.rest().find('\n'));
@@ -543,7 +543,7 @@ std::optional<FileProblem> read_restart(std::string_view text, const std::string
   return std::nullopt;
 }
 
-std::optional<FileProblem> load_restart(const std::string& path, RunPosition& position) {
+std::optional<FileProblem> load_restart(const std::string& path, RestartInfo& position) {
   std::string text;
   if (auto p = read_text_file(path, max_restart_bytes, "a cvsim restart file", text)) return p;
   return read_restart(text, path, position);
@@ -615,7 +615,7 @@ std::optional<FileProblem> check_save_target(const std::string& path, bool overw
   return std::nullopt;
 }
 
-std::optional<FileProblem> save_restart(const std::string& path, const RunPosition& position,
+std::optional<FileProblem> save_restart(const std::string& path, const RestartInfo& position,
                                         bool overwrite) {
   if (auto p = check_save_target(path, overwrite)) return p;
   const std::string text = restart_text(position);

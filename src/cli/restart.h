@@ -24,13 +24,13 @@ namespace cvsim {
 inline constexpr int restart_format = 1;
 
 // What a continuation needs besides the model store and cvi_vars.
-struct RunPosition {
+struct RestartInfo {
   std::int64_t steps = 0;              // steps taken since the input phase, over every run
   std::vector<std::string> scheduled;  // the schedule columns in force (p_1, rlink_7, ...)
 };
 
 // The whole restart file for the present store, cvi_vars and `position`.
-std::string restart_text(const RunPosition& position);
+std::string restart_text(const RestartInfo& position);
 
 // The last line of a restart file whose lines before it are `content`: "checksum fnv1a64 " and
 // 16 hexadecimal digits of the FNV-1a hash of those bytes.
@@ -44,16 +44,16 @@ std::optional<FileProblem> check_save_target(const std::string& path, bool overw
 // Writes the restart file: into a new temporary file beside `path`, then moved onto `path` in
 // one step, so that a failed write leaves whatever was there. Without `overwrite` an existing
 // `path` is never replaced, even one that appeared during the run.
-std::optional<FileProblem> save_restart(const std::string& path, const RunPosition& position,
+std::optional<FileProblem> save_restart(const std::string& path, const RestartInfo& position,
                                         bool overwrite);
 
 // Reads a restart file. On success fills the store, cvi_vars and `position`; on a problem
 // changes none of them and says what is wrong and where.
-std::optional<FileProblem> load_restart(const std::string& path, RunPosition& position);
+std::optional<FileProblem> load_restart(const std::string& path, RestartInfo& position);
 
 // The same for a file's text; `name` is what the messages call it.
 std::optional<FileProblem> read_restart(std::string_view text, const std::string& name,
-                                        RunPosition& position);
+                                        RestartInfo& position);
 
 // How the network a deck describes differs from the restored one, one line a difference
 // ("link 3: xk is 2.5 in the deck, 4 in the restart file"); empty when it is the same network.

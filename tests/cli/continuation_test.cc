@@ -167,7 +167,7 @@ void continuation(const Case& c, const std::string& restart, Outcome& o) {
   sb.write_file("r.cvr", restart);
   sb.write_file("cv.out", "");
   o.status = testing::run_end_status([&] {
-    RunPosition position;
+    RestartInfo position;
     const auto problem = load_restart("r.cvr", position);
     ASSERT_FALSE(problem) << problem->message;
     connect_old(report_unit, "cv.out");

@@ -68,7 +68,7 @@ TEST(Restart, EveryBitOfTheStateReadsBack) {
 
   reset_store();
   cvi_vars = CviVars{};
-  RunPosition pos;
+  RestartInfo pos;
   const auto problem = read_restart(text, "r.cvr", pos);
   ASSERT_FALSE(problem) << problem->message;
   // With real and int of one size the store has no padding, and every byte is a field: a
@@ -192,7 +192,7 @@ TEST(Restart, HostileFilesAreRefusedAndChangeNothing) {
   for (const Hostile& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string before = restart_text({});
-    RunPosition pos{99, {"x"}};
+    RestartInfo pos{99, {"x"}};
     const auto problem = read_restart(c.make(good), "r.cvr", pos);
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->status, exit_deck_rejected);
@@ -205,7 +205,7 @@ TEST(Restart, HostileFilesAreRefusedAndChangeNothing) {
 
 TEST(Restart, FilesThatCannotBeRead) {
   Sandbox sb;
-  RunPosition pos;
+  RestartInfo pos;
   auto p = load_restart("absent.cvr", pos);
   ASSERT_TRUE(p);
   EXPECT_EQ(p->message, "absent.cvr: error: cannot open: No such file or directory");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/run_deck.h"
 #include "cli/run_request.h"
 #include "cli/usage.h"
 #include "textio/list_input.h"
@@ -145,12 +146,6 @@ void add_options(CLI::App& run, RunOptions& o) {
       ->type_name("DIR");
   run.add_flag("--overwrite", o.request.overwrite, "Replace a cv.set left by an earlier run");
   run.add_flag("--no-summary", o.no_summary, "No summary on standard error after the last batch");
-}
-
-// Until the run itself is built the command says so, with the status of an internal error.
-int run_deck(const RunRequest&) {
-  std::cerr << "cvsim run: not built yet\n";
-  return 70;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "model/run_notes.h"
+
 namespace cvsim {
 namespace {
 
@@ -25,6 +27,7 @@ void fill(char* out, int w, char c) {
 // Right-justifies text of length n in a field of w columns; asterisks when it does not fit.
 void place(char* out, int w, const char* text, int n) {
   if (n > w) {
+    ++run_notes.asterisk_fields;
     fill(out, w, '*');
     return;
   }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -13,15 +12,14 @@
 #include "driver/driver.h"
 #include "step/cv.h"
 #include "support/sandbox.h"
+#include "support/source_dir.h"
 #include "textio/units.h"
 
 namespace cvsim {
 namespace {
 
 std::string example_file(const std::string& name) {
-  const char* source = std::getenv("CVSIM_SOURCE_DIR");  // set by CTest
-  EXPECT_NE(source, nullptr) << "CVSIM_SOURCE_DIR names the source tree; run through ctest";
-  std::ifstream f(std::string(source ? source : ".") + "/examples/" + name, std::ios::binary);
+  std::ifstream f(std::string(testing::source_dir) + "/examples/" + name, std::ios::binary);
   EXPECT_TRUE(f) << name;
   std::stringstream text;
   text << f.rdbuf();

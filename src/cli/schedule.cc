@@ -137,8 +137,9 @@ class ScheduleReader {
       }
     }
     ScheduleColumn c{};
-    if (!name_column(f, c)) return;
-    if (check_column(f, c)) out_.columns.push_back(c);
+    c.line = line_no_;
+    c.column = f.column;
+    if (name_column(f, c)) out_.columns.push_back(c);
   }
 
   // p_N, h_N, q_N or rlink_N with N a whole number.
@@ -166,45 +167,6 @@ class ScheduleReader {
     return true;
   }
 
-  // The column's node or link must exist, and its quantity must be one the step takes from
-  // the store rather than computes.
-  bool check_column(const Field& f, const ScheduleColumn& c) {
-    using Q = ScheduleColumn::Quantity;
-    const Store& s = store;
-    const std::string n = std::to_string(c.index);
-    if (c.quantity == Q::area_factor) {
-      if (c.index >= 1 && c.index <= s.links) return true;
-      fail(f.column, c.name + ": there is no link " + n + " (the network has " +
-                         std::to_string(s.links) + " links)");
-      return false;
-    }
-    if (c.index < 1 || c.index > s.nvols) {
-      fail(f.column, c.name + ": there is no node " + n + " (the network has " +
-                         std::to_string(s.nvols) + " nodes)");
-      return false;
-    }
-    const int ipf = s.ipf(c.index);
-    if (c.quantity == Q::pressure && ipf != 1) {
-      fail(f.column, c.name + ": node " + n + " is not a boundary node (ipf " +
-                         std::to_string(ipf) +
-                         "): the step solves its pressure, and only a held pressure (ipf 1) "
-                         "can be scheduled");
-      return false;
-    }
-    if (c.quantity == Q::enthalpy && ipf == 0) {
-      fail(f.column, c.name + ": node " + n +
-                         " is an internal node (ipf 0): its enthalpy follows from its energy "
-                         "balance, and only a held enthalpy (ipf not 0) can be scheduled");
-      return false;
-    }
-    if (c.quantity == Q::heat && ipf != 0) {
-      fail(f.column, c.name + ": node " + n + " holds its enthalpy (ipf " + std::to_string(ipf) +
-                         "), so a heat input would change nothing");
-      return false;
-    }
-    return true;
-  }
-
   void row(const std::vector<Field>& fields) {
     const std::size_t want = out_.columns.size() + 1;
     if (fields.size() != want) {
@@ -221,10 +183,12 @@ class ScheduleReader {
       return;
     }
     out_.times.push_back(t);
+    out_.row_lines.push_back(line_no_);
     for (std::size_t k = 1; k < fields.size(); ++k) {
       real v = 0;
       if (!number(fields[k], v) || !check_value(fields[k], out_.columns[k - 1], v)) return;
       out_.values.push_back(v);
+      out_.value_columns.push_back(fields[k].column);
     }
   }
 
@@ -236,12 +200,10 @@ class ScheduleReader {
     return true;
   }
 
-  // Values the step could not take as they are: a pressure outside the fits (the step would
-  // limit it), a negative area factor, and an opening of a link the deck gives no area or
-  // inertia (the input phase asks those only of open links).
+  // Values no network could take as they are: a pressure outside the fits (the step would
+  // limit it), a negative area factor.
   bool check_value(const Field& f, const ScheduleColumn& c, real v) {
     using Q = ScheduleColumn::Quantity;
-    const Store& s = store;
     if (c.quantity == Q::pressure && (v < lowest_pressure || v > highest_pressure)) {
       fail(f.column, c.name + ": " + decimal(v) +
                          " psia is outside 1 to 3180 psia, the range of the property fits");
@@ -249,12 +211,6 @@ class ScheduleReader {
     }
     if (c.quantity == Q::area_factor && v < 0.0f) {
       fail(f.column, c.name + ": an area factor cannot be negative, found " + decimal(v));
-      return false;
-    }
-    if (c.quantity == Q::area_factor && v > closed_rlink &&
-        (s.xa(c.index) == 0.0f || s.xi(c.index) == 0.0f)) {
-      fail(f.column, c.name + ": " + decimal(v) + " would open link " + std::to_string(c.index) +
-                         ", which has zero area or inertia in the deck");
       return false;
     }
     return true;
@@ -265,6 +221,46 @@ class ScheduleReader {
   long line_no_ = 0;
   bool header_done_ = false;
 };
+
+// The column's node or link must exist, and its quantity must be one the step takes from the
+// store rather than computes. Returns what is wrong, or nothing.
+std::optional<std::string> column_problem(const ScheduleColumn& c) {
+  using Q = ScheduleColumn::Quantity;
+  const Store& s = store;
+  const std::string n = std::to_string(c.index);
+  if (c.quantity == Q::area_factor) {
+    if (c.index >= 1 && c.index <= s.links) return std::nullopt;
+    return c.name + ": there is no link " + n + " (the network has " + std::to_string(s.links) +
+           " links)";
+  }
+  if (c.index < 1 || c.index > s.nvols) {
+    return c.name + ": there is no node " + n + " (the network has " + std::to_string(s.nvols) +
+           " nodes)";
+  }
+  const int ipf = s.ipf(c.index);
+  if (c.quantity == Q::pressure && ipf != 1) {
+    return c.name + ": node " + n + " is not a boundary node (ipf " + std::to_string(ipf) +
+           "): the step solves its pressure, and only a held pressure (ipf 1) can be scheduled";
+  }
+  if (c.quantity == Q::enthalpy && ipf == 0) {
+    return c.name + ": node " + n +
+           " is an internal node (ipf 0): its enthalpy follows from its energy balance, and only "
+           "a held enthalpy (ipf not 0) can be scheduled";
+  }
+  if (c.quantity == Q::heat && ipf != 0) {
+    return c.name + ": node " + n + " holds its enthalpy (ipf " + std::to_string(ipf) +
+           "), so a heat input would change nothing";
+  }
+  return std::nullopt;
+}
+
+// A link the deck gives no area or inertia cannot be opened: the input phase asks those only
+// of open links, and the step would divide by them.
+bool opens_bare_link(const ScheduleColumn& c, real v) {
+  const Store& s = store;
+  return c.quantity == ScheduleColumn::Quantity::area_factor && v > closed_rlink &&
+         (s.xa(c.index) == 0.0f || s.xi(c.index) == 0.0f);
+}
 
 real& cell_of(const ScheduleColumn& c) {
   using Q = ScheduleColumn::Quantity;
@@ -303,6 +299,23 @@ std::optional<FileProblem> read_schedule(std::string_view text, const std::strin
   reader.finish();
   if (reader.problem) return reader.problem;
   out = std::move(table);
+  return std::nullopt;
+}
+
+std::optional<FileProblem> check_schedule(const Schedule& schedule, const std::string& name) {
+  const std::size_t n = schedule.columns.size();
+  for (const ScheduleColumn& c : schedule.columns) {
+    if (auto what = column_problem(c)) return located_problem(name, c.line, c.column, *what);
+  }
+  for (std::size_t k = 0; k < schedule.values.size(); ++k) {
+    const ScheduleColumn& c = schedule.columns[k % n];
+    const real v = schedule.values[k];
+    if (!opens_bare_link(c, v)) continue;
+    return located_problem(name, schedule.row_lines[k / n], schedule.value_columns[k],
+                           c.name + ": " + decimal(v) + " would open link " +
+                               std::to_string(c.index) +
+                               ", which has zero area or inertia in the deck");
+  }
   return std::nullopt;
 }
 

@@ -23,6 +23,7 @@ struct ScheduleColumn {
   Quantity quantity;
   int index;         // node (p, h, q) or link (rlink)
   std::string name;  // as the header wrote it: "p_1", "rlink_7"
+  long line, column;  // where the header names it
 };
 
 // The table in the stored precision: times[r] and, row by row, one value per column.
@@ -30,15 +31,24 @@ struct Schedule {
   std::vector<ScheduleColumn> columns;
   std::vector<real> times;   // strictly increasing
   std::vector<real> values;  // row r, column c at r * columns.size() + c
+  // Where each row and value stands in the file, for the messages of check_schedule.
+  std::vector<long> row_lines;
+  std::vector<long> value_columns;
 };
 
-// Reads a schedule's text and checks every column and value against the network in the store
-// (after the input phase or a restart); `name` is what the messages call the file.
+// Reads a schedule's text: its form, its numbers, its times, and the values no network could
+// take (a pressure outside the property fits, a negative area factor). `name` is what the
+// messages call the file. Needs no network, so that it is done before anything is written.
 std::optional<FileProblem> read_schedule(std::string_view text, const std::string& name,
                                          Schedule& out);
 
 // The same for a file.
 std::optional<FileProblem> load_schedule(const std::string& path, Schedule& out);
+
+// Checks every column and value against the network in the store (after the input phase or
+// a restart): the node or link exists, and the step takes the quantity from the store rather
+// than computing it.
+std::optional<FileProblem> check_schedule(const Schedule& schedule, const std::string& name);
 
 // Sets every scheduled cell to its value at time t: before the first row the first row's
 // values, between two rows the straight line between them, after the last row the last

@@ -107,7 +107,8 @@ real time_step(const Decimal& dt) {
 Schedule checked_schedule(const Case& c) {
   Schedule schedule;
   if (!c.schedule.empty()) {
-    const auto problem = read_schedule(c.schedule, "s.csv", schedule);
+    auto problem = read_schedule(c.schedule, "s.csv", schedule);
+    if (!problem) problem = check_schedule(schedule, "s.csv");
     EXPECT_FALSE(problem) << problem->message;
   }
   return schedule;

@@ -37,7 +37,8 @@ void run_example(const std::string& name, int steps, const std::function<void()>
   store.dt = 0.01f;
   store.mprt = 100;
   Schedule schedule;
-  const auto problem = read_schedule(example_file(name + ".csv"), name + ".csv", schedule);
+  auto problem = read_schedule(example_file(name + ".csv"), name + ".csv", schedule);
+  if (!problem) problem = check_schedule(schedule, name + ".csv");
   ASSERT_FALSE(problem) << problem->message;
   for (int k = 0; k < steps; ++k) {
     advance_time();

@@ -19,8 +19,10 @@ class ScheduleTest : public ::testing::Test {
  protected:
   void SetUp() override { run_cvi({.deck = three_node_deck()}); }
 
+  // Read and then checked against the network, as a run does.
   std::optional<FileProblem> read(const std::string& text) {
-    return read_schedule(text, "s.csv", schedule);
+    if (auto p = read_schedule(text, "s.csv", schedule)) return p;
+    return check_schedule(schedule, "s.csv");
   }
   Schedule schedule;
 };
@@ -82,9 +84,11 @@ TEST_F(ScheduleTest, AnEmptyScheduleChangesNothing) {
 struct Bad {
   const char* text;
   const char* message;
+  bool network = false;  // found by check_schedule; all else read_schedule finds unaided
 };
 
-// Every refusal names the file, the line and the column, and leaves the schedule as it was.
+// Every refusal names the file, the line and the column; what read_schedule refuses leaves
+// the schedule as it was.
 TEST_F(ScheduleTest, BadSchedulesAreRefusedWithTheirPlace) {
   const Bad cases[] = {
       {"",
@@ -107,19 +111,24 @@ TEST_F(ScheduleTest, BadSchedulesAreRefusedWithTheirPlace) {
       {"time,p_x\n", "s.csv:1:6: error: unknown column 'p_x'"},
       {"time,p_-1\n", "s.csv:1:6: error: unknown column 'p_-1'"},
       {"time,p_1x\n", "s.csv:1:6: error: unknown column 'p_1x'"},
-      {"time,p_4\n0,1\n", "s.csv:1:6: error: p_4: there is no node 4 (the network has 3 nodes)"},
-      {"time,q_0\n0,1\n", "s.csv:1:6: error: q_0: there is no node 0 (the network has 3 nodes)"},
+      {"time,p_4\n0,1\n", "s.csv:1:6: error: p_4: there is no node 4 (the network has 3 nodes)",
+       true},
+      {"time,q_0\n0,1\n", "s.csv:1:6: error: q_0: there is no node 0 (the network has 3 nodes)",
+       true},
       {"time,rlink_3\n0,1\n",
-       "s.csv:1:6: error: rlink_3: there is no link 3 (the network has 2 links)"},
+       "s.csv:1:6: error: rlink_3: there is no link 3 (the network has 2 links)", true},
       {"time,p_2\n0,1\n",
        "s.csv:1:6: error: p_2: node 2 is not a boundary node (ipf 0): the step solves its "
-       "pressure, and only a held pressure (ipf 1) can be scheduled"},
+       "pressure, and only a held pressure (ipf 1) can be scheduled",
+       true},
       {"time,h_2\n0,1\n",
        "s.csv:1:6: error: h_2: node 2 is an internal node (ipf 0): its enthalpy follows from its "
-       "energy balance, and only a held enthalpy (ipf not 0) can be scheduled"},
+       "energy balance, and only a held enthalpy (ipf not 0) can be scheduled",
+       true},
       {"time,q_3\n0,1\n",
        "s.csv:1:6: error: q_3: node 3 holds its enthalpy (ipf 1), so a heat input would change "
-       "nothing"},
+       "nothing",
+       true},
       {"time,p_1,q_2,p_1\n", "s.csv:1:14: error: 'p_1' is scheduled twice (also in column 6)"},
       {"time,p_1\n0,1000\n1\n", "s.csv:3:1: error: the row has 1 fields, the header 2 columns"},
       {"time,p_1\n0,1000,5\n", "s.csv:2:8: error: the row has 3 fields, the header 2 columns"},
@@ -143,11 +152,16 @@ TEST_F(ScheduleTest, BadSchedulesAreRefusedWithTheirPlace) {
     SCOPED_TRACE(c.text);
     schedule = Schedule{};
     schedule.times = {7.0f};
-    const auto problem = read(c.text);
+    auto problem = read_schedule(c.text, "s.csv", schedule);
+    if (c.network) {
+      ASSERT_FALSE(problem) << problem->message;
+      problem = check_schedule(schedule, "s.csv");
+    } else {
+      EXPECT_EQ(schedule.times, std::vector<real>{7.0f});
+    }
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->status, exit_deck_rejected);
     EXPECT_EQ(problem->message.substr(0, std::strlen(c.message)), c.message);
-    EXPECT_EQ(schedule.times, std::vector<real>{7.0f});
   }
   // A real too large for the stored precision.
   const auto big = read("time,q_2\n0,1e999\n");
@@ -161,8 +175,11 @@ TEST(Schedule, ALinkTheDeckLeftWithoutAreaCannotBeOpened) {
   deck[9] = "2 2 3 0.0 2.0 0.0 0.0 0.0";  // link 2 closed, no area, no inertia
   run_cvi({.deck = deck});
   Schedule schedule;
-  EXPECT_FALSE(read_schedule("time,rlink_2\n0,0\n1,0.01\n", "s.csv", schedule));
-  const auto problem = read_schedule("time,rlink_2\n0,0\n1,0.5\n", "s.csv", schedule);
+  ASSERT_FALSE(read_schedule("time,rlink_2\n0,0\n1,0.01\n", "s.csv", schedule));
+  EXPECT_FALSE(check_schedule(schedule, "s.csv"));
+  // Its form is fine; the network refuses it.
+  ASSERT_FALSE(read_schedule("time,rlink_2\n0,0\n1,0.5\n", "s.csv", schedule));
+  const auto problem = check_schedule(schedule, "s.csv");
   ASSERT_TRUE(problem);
   EXPECT_EQ(problem->message,
             "s.csv:3:3: error: rlink_2: 0.5 would open link 2, which has zero area or inertia in "

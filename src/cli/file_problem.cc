@@ -23,7 +23,7 @@ std::optional<FileProblem> read_text_file(const std::string& path, long max_byte
   } else if (st.st_size > max_bytes) {
     problem = file_problem(
         path, "is " + std::to_string(st.st_size) + " bytes long, too long to be " + kind,
-        exit_deck_rejected);
+        exit_data_error);
   } else {
     text.clear();
     char buf[1 << 14];

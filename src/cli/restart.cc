@@ -151,6 +151,7 @@ bool parse_text(std::string_view t, char* into, int room) {
 template <class S, class C, class P, class V>
 void visit_state(S& s, C& c, P& p, V& v) {
   v.value("steps", p.steps);
+  v.value("deck_mprt", p.deck_mprt);
   v.words("scheduled", p.scheduled);
   v.value("time", s.time);
   v.value("dt", s.dt);
@@ -519,7 +520,7 @@ void check_network(Reader& r, const Store& s, const std::string& name) {
 std::optional<FileProblem> read_restart(std::string_view text, const std::string& name,
                                         RestartInfo& position) {
   if (text.empty())
-    return file_problem(name, "the file is empty, not a cvsim restart file", exit_deck_rejected);
+    return file_problem(name, "the file is empty, not a cvsim restart file", exit_data_error);
   std::string_view body;
   if (auto p = check_kind(text, name, body)) return p;
   if (auto p = check_sum(text, name, body)) return p;
@@ -672,6 +673,11 @@ std::string text_of(int x) {
   return std::to_string(x);
 }
 
+// "1 node", "3 nodes".
+std::string counted(int n, const std::string& thing) {
+  return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
 // Adds "what N: name is A in the deck, B in the restart file" where the two differ.
 template <class T>
 void compare(std::vector<std::string>& out, const char* what, int n, const char* name, T deck,
@@ -687,10 +693,9 @@ std::vector<std::string> network_differences(const Store& deck, const Store& res
                                              const std::vector<std::string>& scheduled) {
   std::vector<std::string> out;
   if (deck.nvols != restored.nvols || deck.links != restored.links) {
-    out.push_back("the deck has " + std::to_string(deck.nvols) + " nodes and " +
-                  std::to_string(deck.links) + " links, the restart file " +
-                  std::to_string(restored.nvols) + " nodes and " + std::to_string(restored.links) +
-                  " links");
+    out.push_back("the deck has " + counted(deck.nvols, "node") + " and " +
+                  counted(deck.links, "link") + ", the restart file " +
+                  counted(restored.nvols, "node") + " and " + counted(restored.links, "link"));
     return out;
   }
   for (int i = 1; i <= deck.nvols; ++i) {
@@ -723,7 +728,7 @@ std::optional<FileProblem> check_same_network(const Store& deck, const Store& re
   if (differences.empty()) return std::nullopt;
   std::string what = "describes another network than " + restart_name + ":";
   for (const std::string& d : differences) what += "\n  " + d;
-  return file_problem(deck_name, what, exit_deck_rejected);
+  return file_problem(deck_name, what, exit_data_error);
 }
 
 }  // namespace cvsim

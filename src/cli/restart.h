@@ -25,7 +25,10 @@ inline constexpr int restart_format = 1;
 
 // What a continuation needs besides the model store and cvi_vars.
 struct RestartInfo {
-  std::int64_t steps = 0;              // steps taken since the input phase, over every run
+  std::int64_t steps = 0;  // steps taken since the input phase, over every run
+  // The deck's print interval, which a batch without its own takes; the store's mprt is the
+  // last batch's.
+  int deck_mprt = 0;
   std::vector<std::string> scheduled;  // the schedule columns in force (p_1, rlink_7, ...)
 };
 

@@ -97,7 +97,7 @@ RunFiles files_of(const RunRequest& request) {
                   .settings = in_dir(request.dir, "cv.set")};
 }
 
-void run_input_phase(const RunFiles& f, bool overwrite) {
+void run_input_phase(const RunFiles& f, bool overwrite, const std::function<void()>& before_flush) {
   for (const std::string* path : {&f.deck, &f.report, &f.settings}) check_length(*path);
   cvi_vars = CviVars{};
   open_deck(f.deck);
@@ -109,10 +109,18 @@ void run_input_phase(const RunFiles& f, bool overwrite) {
   if (overwrite) remove_old_settings(f.settings);
   open_settings_dump(f.settings);
   read_model();
+  if (before_flush) before_flush();
   // As at the console, the end of the input phase is a flush point; the console's warnings
   // are shown too, as the console's first batch prompt would show them.
   flush_units();
   flush_console();
+}
+
+void connect_report(const RunFiles& f) {
+  check_length(f.report);
+  check_dir(f.dir);
+  make_dir(f.dir);
+  connect_or_create(report_unit, f.report);
 }
 
 }  // namespace cvsim

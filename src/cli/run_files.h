@@ -2,6 +2,7 @@
 // folder, the checks made before anything is written, and the input phase on them.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "cli/run_request.h"
@@ -24,7 +25,14 @@ RunFiles files_of(const RunRequest& request);
 // "cv.out" is connected (created when missing), "cv.set" created for `iset` 1, the rest of the
 // input phase runs as at the console, and the files are flushed. Ends the run as the
 // console's input phase does (statuses 1 and 2); a refusal says why on standard error and
-// ends the run with status 1, or 64 for a deck that is an output file.
-void run_input_phase(const RunFiles& files, bool overwrite);
+// ends the run with status 1, or 64 for a deck that is an output file. `before_flush` runs
+// after the deck is read and before anything of the input phase reaches a file, for the checks
+// that need the network (a schedule's columns, a continuation's deck); it may end the run.
+void run_input_phase(const RunFiles& files, bool overwrite,
+                     const std::function<void()>& before_flush = {});
+
+// For a continuation, which reads no deck: the checks of the paths and the folder as above,
+// the folder made if missing, and "cv.out" connected (created when missing).
+void connect_report(const RunFiles& files);
 
 }  // namespace cvsim

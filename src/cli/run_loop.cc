@@ -28,7 +28,7 @@ void after_step(RunWatch& w) {
   w.progress.tick(w.at);
 }
 
-void run_batch(const Batch& batch, int mprt, RunWatch& w) {
+void run_batch(const Batch& batch, int mprt, const Schedule& schedule, RunWatch& w) {
   Store& s = store;
   s.dt = batch.dt;
   s.mprt = mprt;
@@ -38,7 +38,8 @@ void run_batch(const Batch& batch, int mprt, RunWatch& w) {
     w.at.step = step;
     ++w.at.run_step;
     advance_time();
-    // Boundary values scheduled for the new time are applied here, so that the step sees them.
+    // Boundary values scheduled for the new time, so that the whole step sees them.
+    apply_schedule(schedule, s.time);
     CV();
     after_step(w);
   }
@@ -47,12 +48,13 @@ void run_batch(const Batch& batch, int mprt, RunWatch& w) {
 
 }  // namespace
 
-void run_batches(const std::vector<Batch>& batches, int deck_mprt, RunWatch& w) {
+void run_batches(const std::vector<Batch>& batches, int deck_mprt, const Schedule& schedule,
+                 RunWatch& w) {
   w.at.batches = static_cast<int>(batches.size());
   for (const Batch& b : batches) w.at.run_steps += b.steps;
   for (const Batch& b : batches) {
     ++w.at.batch;
-    run_batch(b, b.print.value_or(deck_mprt), w);
+    run_batch(b, b.print.value_or(deck_mprt), schedule, w);
   }
 }
 

@@ -100,7 +100,7 @@ class ScheduleReader {
       problem = file_problem(
           name_,
           "the file is empty: a schedule needs a header row (time,p_1,...) and rows of values",
-          exit_deck_rejected);
+          exit_data_error);
     } else if (out_.times.empty()) {
       problem = located_problem(name_, line_no_ + 1, 1,
                                 "the schedule has no rows of values after its header");

@@ -21,8 +21,8 @@ namespace cvsim {
 struct ScheduleColumn {
   enum class Quantity { pressure, enthalpy, heat, area_factor };
   Quantity quantity;
-  int index;         // node (p, h, q) or link (rlink)
-  std::string name;  // as the header wrote it: "p_1", "rlink_7"
+  int index;          // node (p, h, q) or link (rlink)
+  std::string name;   // as the header wrote it: "p_1", "rlink_7"
   long line, column;  // where the header names it
 };
 

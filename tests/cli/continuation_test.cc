@@ -152,7 +152,7 @@ Outcome first_run(const Case& c, int steps, std::string* save) {
     const Schedule schedule = checked_schedule(c);
     run_steps(c, schedule, 0, steps);
     if (save) {
-      const auto problem = save_restart("r.cvr", {steps, column_names(schedule)}, false);
+      const auto problem = save_restart("r.cvr", {steps, 0, column_names(schedule)}, false);
       ASSERT_FALSE(problem) << problem->message;
     }
   });

@@ -41,7 +41,7 @@ std::string three_node_restart_text() {
     advance_time();
     CV();
   }
-  return restart_text({7, {"q_2"}});
+  return restart_text({7, 10, {"q_2"}});
 }
 
 // Every byte of the store, cvi_vars and the position, set from a random stream (NaNs with
@@ -64,7 +64,7 @@ TEST(Restart, EveryBitOfTheStateReadsBack) {
   cvi_vars.nsgsexte = -7;
   const Store saved_store = store;
   const CviVars saved_vars = cvi_vars;
-  const std::string text = restart_text({1234567890123, {"p_1", "rlink_60"}});
+  const std::string text = restart_text({1234567890123, -3, {"p_1", "rlink_60"}});
 
   reset_store();
   cvi_vars = CviVars{};
@@ -79,6 +79,7 @@ TEST(Restart, EveryBitOfTheStateReadsBack) {
   }
   expect_same_vars(cvi_vars, saved_vars);
   EXPECT_EQ(pos.steps, 1234567890123);
+  EXPECT_EQ(pos.deck_mprt, -3);
   EXPECT_EQ(pos.scheduled, (std::vector<std::string>{"p_1", "rlink_60"}));
   EXPECT_EQ(restart_text(pos), text);
 }
@@ -86,19 +87,20 @@ TEST(Restart, EveryBitOfTheStateReadsBack) {
 TEST(Restart, HeaderNamesFormatWriterAndPrecision) {
   const std::string text = three_node_restart_text();
   const std::vector<std::string> lines = records(text);
-  ASSERT_GE(lines.size(), 6u);
+  ASSERT_GE(lines.size(), 8u);
   EXPECT_EQ(lines[0], "cvsim restart file");
   EXPECT_EQ(lines[1], "format 1");
   EXPECT_EQ(lines[2], "program cvsim " + std::string(cvsim_version));
   EXPECT_EQ(lines[3], "real " + std::string(precision_name));
   EXPECT_EQ(lines[4], "steps 7");
-  EXPECT_EQ(lines[5], "scheduled q_2");
-  EXPECT_EQ(lines[6].substr(0, 5), "time ");
+  EXPECT_EQ(lines[5], "deck_mprt 10");
+  EXPECT_EQ(lines[6], "scheduled q_2");
+  EXPECT_EQ(lines[7].substr(0, 5), "time ");
   // time after seven steps of 0.01, as hexadecimal float text.
   real t = 0.0f;
   for (int k = 0; k < 7; ++k) t = double(t) + double(0.01f);
   real back = 0;
-  ASSERT_EQ(std::sscanf(lines[6].c_str(), "time %a", &back), 1);
+  ASSERT_EQ(std::sscanf(lines[7].c_str(), "time %a", &back), 1);
   EXPECT_EQ(back, t);
 }
 
@@ -165,7 +167,7 @@ TEST(Restart, HostileFilesAreRefusedAndChangeNothing) {
        "3:9: error: written by 'other', not by cvsim"},
       {"too many nodes",
        [](auto& t) { return resealed(replaced(t, "\nnvols 3\n", "\nnvols 26\n")); },
-       "13:1: error: nvols is 26: a network has 0 to 25 nodes"},
+       "14:1: error: nvols is 26: a network has 0 to 25 nodes"},
       {"a link to no node",
        [](auto& t) { return resealed(replaced(t, "\nfrom 1 2 ", "\nfrom 1 9 ")); },
        ": error: from: link 2 names node 9, which is not in the network"},
@@ -176,7 +178,7 @@ TEST(Restart, HostileFilesAreRefusedAndChangeNothing) {
        ":6: error: pvol: '1000.0' is not a hexadecimal float"},
       {"a value too many",
        [](auto& t) { return resealed(replaced(t, "\nmprt 1000\n", "\nmprt 1000 5\n")); },
-       "11:11: error: unexpected '5' after the values of 'mprt'"},
+       "12:11: error: unexpected '5' after the values of 'mprt'"},
       {"a line too many",
        [](auto& t) {
          const std::string body = t.substr(0, t.rfind("checksum")) + "extra\n";
@@ -192,10 +194,10 @@ TEST(Restart, HostileFilesAreRefusedAndChangeNothing) {
   for (const Hostile& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string before = restart_text({});
-    RestartInfo pos{99, {"x"}};
+    RestartInfo pos{99, 0, {"x"}};
     const auto problem = read_restart(c.make(good), "r.cvr", pos);
     ASSERT_TRUE(problem);
-    EXPECT_EQ(problem->status, exit_deck_rejected);
+    EXPECT_EQ(problem->status, exit_data_error);
     EXPECT_EQ(problem->message.substr(0, 6), "r.cvr:");
     EXPECT_NE(problem->message.find(c.message), std::string::npos) << problem->message;
     EXPECT_EQ(restart_text({}), before);  // every bit of the store and cvi_vars
@@ -225,12 +227,12 @@ TEST(Restart, FilesThatCannotBeRead) {
 TEST(Restart, SavingNeverDestroysAFile) {
   Sandbox sb;
   run_cvi({.deck = three_node_deck()});
-  const std::string fresh = restart_text({0, {}});
-  ASSERT_FALSE(save_restart("run.cvr", {0, {}}, false));
+  const std::string fresh = restart_text({});
+  ASSERT_FALSE(save_restart("run.cvr", {}, false));
   EXPECT_EQ(sb.read_file("run.cvr"), fresh);
 
   sb.write_file("mine.txt", "my notes\n");
-  auto p = save_restart("mine.txt", {0, {}}, false);
+  auto p = save_restart("mine.txt", {}, false);
   ASSERT_TRUE(p);
   EXPECT_EQ(p->message,
             "mine.txt: error: exists, and a restart file is not written over it without "
@@ -239,14 +241,14 @@ TEST(Restart, SavingNeverDestroysAFile) {
   EXPECT_EQ(sb.read_file("mine.txt"), "my notes\n");
   EXPECT_EQ(check_save_target("mine.txt", false)->message, p->message);
   EXPECT_FALSE(check_save_target("mine.txt", true));
-  ASSERT_FALSE(save_restart("mine.txt", {0, {}}, true));
+  ASSERT_FALSE(save_restart("mine.txt", {}, true));
   EXPECT_EQ(sb.read_file("mine.txt"), fresh);
 
   EXPECT_EQ(check_save_target("no/such/folder/r.cvr", true)->message,
             "no/such/folder/r.cvr: error: cannot be written in folder 'no/such/folder': No such "
             "file or directory");
   std::filesystem::create_directory(sb.dir() / "d");
-  EXPECT_EQ(save_restart("d", {0, {}}, true)->message,
+  EXPECT_EQ(save_restart("d", {}, true)->message,
             "d: error: is a folder; name a file to save the run in");
   // Nothing but the files named is left behind: no temporary file.
   int files = 0;

@@ -160,7 +160,7 @@ TEST_F(ScheduleTest, BadSchedulesAreRefusedWithTheirPlace) {
       EXPECT_EQ(schedule.times, std::vector<real>{7.0f});
     }
     ASSERT_TRUE(problem);
-    EXPECT_EQ(problem->status, exit_deck_rejected);
+    EXPECT_EQ(problem->status, exit_data_error);
     EXPECT_EQ(problem->message.substr(0, std::strlen(c.message)), c.message);
   }
   // A real too large for the stored precision.

@@ -263,7 +263,7 @@ std::string restart_text(const RestartInfo& position) {
   w.out += magic;
   w.out += "\nformat " + std::to_string(restart_format) + "\n";
   w.out += "program cvsim " + std::string(cvsim_version) + "\n";
-  w.out += "real " + std::string(precision_name) + "\n";
+  w.out += "real " + std::string(real_name) + "\n";
   visit_state(store, cvi_vars, position, w);
   w.out += checksum_line(w.out);
   return w.out;
@@ -480,10 +480,10 @@ void check_writer(Reader& r) {
   }
   if (!r.open("real")) return;
   r.token(t);
-  if (t != precision_name) {
+  if (t != real_name) {
     r.fail(r.line_no(), 6,
            "the file holds " + std::string(t) + "-precision reals, and this cvsim is a " +
-               std::string(precision_name) +
+               std::string(real_name) +
                "-precision build: it would not go on exactly as the saved run; continue it "
                "with a " +
                std::string(t) + "-precision cvsim");

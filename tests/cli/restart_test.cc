@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -91,7 +92,7 @@ TEST(Restart, HeaderNamesFormatWriterAndPrecision) {
   EXPECT_EQ(lines[0], "cvsim restart file");
   EXPECT_EQ(lines[1], "format 1");
   EXPECT_EQ(lines[2], "program cvsim " + std::string(cvsim_version));
-  EXPECT_EQ(lines[3], "real " + std::string(precision_name));
+  EXPECT_EQ(lines[3], "real " + std::string(real_name));
   EXPECT_EQ(lines[4], "steps 7");
   EXPECT_EQ(lines[5], "deck_mprt 10");
   EXPECT_EQ(lines[6], "scheduled q_2");
@@ -99,9 +100,8 @@ TEST(Restart, HeaderNamesFormatWriterAndPrecision) {
   // time after seven steps of 0.01, as hexadecimal float text.
   real t = 0.0f;
   for (int k = 0; k < 7; ++k) t = double(t) + double(0.01f);
-  real back = 0;
-  ASSERT_EQ(std::sscanf(lines[7].c_str(), "time %a", &back), 1);
-  EXPECT_EQ(back, t);
+  // strtod reads the %a form; the value is exactly a real of either precision.
+  EXPECT_EQ(real(std::strtod(lines[7].c_str() + 5, nullptr)), t);
 }
 
 // The text with its checksum made good again after an edit, as a file made by hand would be.
@@ -136,7 +136,7 @@ std::string without_line(const std::string& t, const std::string& name) {
 // Each hostile file is refused with its place and reason, and nothing of the state changes.
 TEST(Restart, HostileFilesAreRefusedAndChangeNothing) {
   const std::string good = three_node_restart_text();
-  const std::string here = std::string(precision_name);
+  const std::string here = std::string(real_name);
   const std::string other = here == "single" ? "double" : "single";
   const std::string last_line = std::to_string(records(good).size());
   const std::vector<Hostile> cases = {

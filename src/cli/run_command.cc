@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli/run_deck.h"
@@ -155,15 +156,15 @@ void add_options(CLI::App& run, RunOptions& o) {
   run.add_option("--dir", o.request.dir,
                  "Folder for cv.out and cv.set (default: the current one; made if missing)")
       ->type_name("DIR");
-  run.add_option("--save", o.request.save,
-                 "After the last batch, write the run's whole state to FILE, a restart file")
-      ->type_name("FILE");
-  run.add_option("--restart", o.request.restart,
-                 "Go on from the run saved in FILE; DECK is then not needed")
-      ->type_name("FILE");
-  run.add_option("--schedule", o.request.schedule,
-                 "Set boundary values at every step from the table (CSV) in FILE")
-      ->type_name("FILE");
+  for (const auto& [name, into, help] :
+       {std::tuple{"--save", &o.request.save,
+                   "After the last batch, write the run's whole state to FILE, a restart file"},
+        std::tuple{"--restart", &o.request.restart,
+                   "Go on from the run saved in FILE; DECK is then not needed"},
+        std::tuple{"--schedule", &o.request.schedule,
+                   "Set boundary values at every step from the table (CSV) in FILE"}}) {
+    run.add_option(name, *into, help)->type_name("FILE");
+  }
   run.add_flag("--overwrite", o.request.overwrite,
                "Replace a cv.set or a --save file left by an earlier run");
   run.add_flag("--no-summary", o.no_summary, "No summary on standard error after the last batch");

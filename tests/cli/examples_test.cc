@@ -1,5 +1,5 @@
-// The schedule examples of examples/, run as `cvsim run DECK --schedule CSV` runs them, with
-// their physics checked step by step: the valve that closes, the heater switched on, the
+// The schedule examples of examples/, run by the run loop of `cvsim run DECK --schedule CSV`,
+// with their physics checked step by step: the valve that closes, the heater switched on, the
 // boundary pressure ramp.
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <functional>
 #include <sstream>
 
+#include "cli/run_loop.h"
 #include "cli/schedule.h"
 #include "driver/driver.h"
-#include "step/cv.h"
 #include "support/sandbox.h"
 #include "support/source_dir.h"
 #include "textio/units.h"
@@ -26,24 +26,25 @@ std::string example_file(const std::string& name) {
   return text.str();
 }
 
-// The example's deck and schedule, `steps` steps of 0.01 s; `each` sees the store after every
-// step.
+// The example's deck and schedule, `steps` steps of 0.01 s, one batch of one step at a time
+// through the run's loop; `each` sees the store after every step.
 void run_example(const std::string& name, int steps, const std::function<void()>& each) {
   testing::Sandbox sb(name + ".deck\n");
   sb.write_file(name + ".deck", example_file(name + ".deck"));
   sb.write_file("cv.out", "");
   input_phase();
   store.time = 0.0f;
-  store.dt = 0.01f;
-  store.mprt = 100;
+  RunWatch watch{.at = {},
+                 .figures = {},
+                 .progress = Progress(false),
+                 .live_console = false,
+                 .reports_shown = 0};
   Schedule schedule;
   auto problem = read_schedule(example_file(name + ".csv"), name + ".csv", schedule);
   if (!problem) problem = check_schedule(schedule, name + ".csv");
   ASSERT_FALSE(problem) << problem->message;
   for (int k = 0; k < steps; ++k) {
-    advance_time();
-    apply_schedule(schedule, store.time);
-    CV();
+    run_batches({Batch{.steps = 1, .dt = 0.01f, .print = 100}}, 100, schedule, watch);
     each();
   }
   EXPECT_TRUE(close_units());

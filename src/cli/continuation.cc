@@ -56,12 +56,12 @@ void check_deck(const RunRequest& request, const RunSources& sources) {
 
 }  // namespace
 
-void start_run(const RunRequest& request, RunSources& sources) {
+void start_run(const RunRequest& request, RunSources& sources, Trend& trend) {
   if (!request.schedule.empty()) refuse_if(load_schedule(request.schedule, sources.schedule));
   if (!request.save.empty()) refuse_if(check_save_target(request.save, request.overwrite));
   const RunFiles files = files_of(request);
   if (request.restart.empty()) {
-    run_input_phase(files, request.overwrite, [&] {
+    run_input_phase(files, request.overwrite, trend, request.every, [&] {
       if (auto problem = check_schedule(sources.schedule, request.schedule)) {
         drop_input_phase_output(files);
         refuse(*problem);
@@ -69,12 +69,14 @@ void start_run(const RunRequest& request, RunSources& sources) {
     });
     store.time = 0.0f;
     sources.saved.deck_mprt = store.mprt;
+    if (trend.is_open()) trend.start();
     return;
   }
   refuse_if(load_restart(request.restart, sources.saved));
   refuse_if(check_schedule(sources.schedule, request.schedule));
-  connect_report(files);
+  connect_report(files, trend, request.every);
   if (!request.deck.empty()) check_deck(request, sources);
+  if (trend.is_open()) trend.go_on();
 }
 
 std::optional<FileProblem> save_run(const RunRequest& request, const RunSources& sources,

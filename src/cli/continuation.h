@@ -9,6 +9,7 @@
 #include "cli/restart.h"
 #include "cli/run_request.h"
 #include "cli/schedule.h"
+#include "cli/trend.h"
 
 namespace cvsim {
 
@@ -24,10 +25,12 @@ struct RunSources {
 // before anything reaches a file; or the restored model, with "cv.out" connected and, when a
 // deck is named too, the deck read and checked to describe the same network (its reports are
 // dropped: a continuation's "cv.out" holds step reports only). `time` is 0.0 after the deck,
-// the saved time after a restart. A refusal says why on standard error and ends the run
+// the saved time after a restart. The trend, for --trend, is opened with the run's other
+// files and started: with the initial row after the deck, with its header alone after a
+// restart. A refusal says why on standard error and ends the run
 // (status 1 for a file that cannot be read or written, 65 for one refused); no file is
 // written then.
-void start_run(const RunRequest& request, RunSources& sources);
+void start_run(const RunRequest& request, RunSources& sources, Trend& trend);
 
 // After the last batch, for --save: the restart file, its step count `steps_taken` more than
 // the saved run's. Returns the problem when it could not be written.

@@ -10,6 +10,7 @@
 #include "cli/run_loop.h"
 #include "cli/run_messages.h"
 #include "cli/run_summary.h"
+#include "cli/trend.h"
 #include "model/run_end.h"
 #include "model/store.h"
 #include "textio/units.h"
@@ -47,12 +48,15 @@ int run_deck(const RunRequest& request) {
              .progress = Progress(error_terminal_width() > 0),
              .live_console = console_is_terminal(),
              .reports_shown = 0};
+  Trend trend;
+  if (!request.trend.empty()) w.trend = &trend;
   int status = exit_normal;
   bool stepping = false;
   RunSources sources;
   std::optional<FileProblem> not_saved;
   try {
-    start_run(request, sources);
+    start_run(request, sources, trend);
+    w.steps_before = sources.saved.steps;
     note_start(w.figures, static_cast<int>(request.batches.size()));
     // A batch without --print takes the deck's print interval, which a restart file keeps.
     stepping = true;
@@ -67,6 +71,9 @@ int run_deck(const RunRequest& request) {
   }
   w.progress.clear();
   const std::string message = end_message(status, request, w, stepping);
+  // The trend's rows are complete whatever ended the run; a failure to write them out is the
+  // run's failure.
+  if (!trend.close() && status == exit_normal) status = exit_io_error;
   if (!close_units() && status == exit_normal) status = exit_io_error;
   report_end(status, message, request, w, stepping);
   if (!request.save.empty() && stepping && status != exit_normal && !not_saved) {

@@ -8,6 +8,7 @@
 #include "cli/run_position.h"
 #include "cli/run_request.h"
 #include "cli/schedule.h"
+#include "cli/trend.h"
 
 namespace cvsim {
 
@@ -20,6 +21,10 @@ struct RunWatch {
   // console's buffer fills.
   bool live_console = false;
   std::uint64_t reports_shown = 0;
+  Trend* trend = nullptr;  // the trend after each step; none without --trend
+  // Steps of the saved run a continuation goes on from: its trend counts the steps of the
+  // whole run, as the uninterrupted run's does.
+  std::int64_t steps_before = 0;
 };
 
 // Runs the batches in order, from the model the input phase or the restart file left;

@@ -58,31 +58,41 @@ struct Split {
   const char* what;
   std::string deck;                      // an example's name
   bool scheduled;                        // with the example's schedule
+  int every;                             // the trend's --every; 0: a row at each report
   std::vector<std::string> first, rest;  // the batches before and after the cut
 };
 
-// The whole run and the run cut in two give the same "cv.out" and console, end to end, and
-// the same restart file at the end: the same final state, every bit of it.
+// The trend's rows after its header.
+std::string rows_of(const std::string& trend) {
+  return trend.substr(trend.find('\n') + 1);
+}
+
+// The whole run and the run cut in two give the same "cv.out", console and trend, end to end,
+// and the same restart file at the end: the same final state, every bit of it.
 TEST(RunRestart, SavedAndContinuedIsTheWholeRun) {
   const std::vector<Split> splits = {
       {"cut inside a batch, a report interval across the cut",
        "three-node",
        false,
+       0,
        {"--steps", "13", "--dt", "0.01", "--print", "5"},
        {"--steps", "12", "--dt", "0.01", "--print", "5", "--steps", "10", "--dt", "0.02"}},
       {"cut between batches of another dt",
        "heated-boil",
        false,
+       7,
        {"--steps", "50", "--dt", "0.01", "--print", "10"},
        {"--steps", "100", "--dt", "0.01", "--print", "25"}},
       {"a valve shutting across the cut",
        "valve-shut",
        true,
+       0,
        {"--steps", "187", "--dt", "0.01", "--print", "50"},
        {"--steps", "213", "--dt", "0.01", "--print", "50"}},
       {"a pressure ramp across the cut",
        "header-ramp",
        true,
+       9,
        {"--steps", "333", "--dt", "0.01", "--print", "100"},
        {"--steps", "367", "--dt", "0.01", "--print", "100"}},
   };
@@ -90,29 +100,33 @@ TEST(RunRestart, SavedAndContinuedIsTheWholeRun) {
     SCOPED_TRACE(s.what);
     const std::string deck = s.deck + ".deck";
     Files inputs{{deck, example(deck)}};
-    std::vector<std::string> schedule;
+    std::vector<std::string> options = {"--trend", "trend.csv"};
+    if (s.every > 0) options = joined(options, {"--every", std::to_string(s.every)});
     if (s.scheduled) {
       inputs[s.deck + ".csv"] = example(s.deck + ".csv");
-      schedule = {"--schedule", s.deck + ".csv"};
+      options = joined(options, {"--schedule", s.deck + ".csv"});
     }
-    const Ran whole = run_in(inputs, joined(joined({"run", deck, "--save", "end.cvr"}, schedule),
+    const Ran whole = run_in(inputs, joined(joined({"run", deck, "--save", "end.cvr"}, options),
                                             joined(s.first, s.rest)));
     const Ran first =
-        run_in(inputs, joined(joined({"run", deck, "--save", "cut.cvr"}, schedule), s.first));
+        run_in(inputs, joined(joined({"run", deck, "--save", "cut.cvr"}, options), s.first));
     ASSERT_EQ(first.status, exit_normal) << first.errors;
     Files continued = inputs;
     continued["cut.cvr"] = first.files.at("cut.cvr");
     const Ran rest = run_in(
         continued,
-        joined(joined({"run", "--restart", "cut.cvr", "--save", "end.cvr"}, schedule), s.rest));
+        joined(joined({"run", "--restart", "cut.cvr", "--save", "end.cvr"}, options), s.rest));
     ASSERT_EQ(whole.status, exit_normal) << whole.errors;
     ASSERT_EQ(rest.status, exit_normal) << rest.errors;
     EXPECT_EQ(first.files.at("cv.out") + rest.files.at("cv.out"), whole.files.at("cv.out"));
     EXPECT_EQ(first.console + rest.console, whole.console);
+    EXPECT_EQ(first.files.at("trend.csv") + rows_of(rest.files.at("trend.csv")),
+              whole.files.at("trend.csv"));
     EXPECT_EQ(rest.files.at("end.cvr"), whole.files.at("end.cvr"));
-    // The continuation's "cv.out" holds step reports only, and some.
+    // The continuation's "cv.out" holds step reports only, and some; its trend some rows.
     EXPECT_EQ(rest.files.at("cv.out").find("title"), std::string::npos);
     EXPECT_NE(rest.files.at("cv.out").find("time(seconds)"), std::string::npos);
+    EXPECT_NE(rows_of(rest.files.at("trend.csv")), "");
   }
 }
 

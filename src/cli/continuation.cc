@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
+#include "cli/network_check.h"
 #include "cli/run_files.h"
+#include "cli/save_restart.h"
 #include "input/cvi.h"
 #include "input/cvi_vars.h"
 #include "input/deck_selection.h"

@@ -39,17 +39,6 @@ std::string restart_text(const RestartInfo& position);
 // 16 hexadecimal digits of the FNV-1a hash of those bytes.
 std::string checksum_line(std::string_view content);
 
-// Before the first step: whether `path` may receive the restart file when the run ends. Refuses
-// an existing file unless `overwrite`, a directory, and a folder that does not exist or cannot
-// be written, so that a long run never ends unable to save.
-std::optional<FileProblem> check_save_target(const std::string& path, bool overwrite);
-
-// Writes the restart file: into a new temporary file beside `path`, then moved onto `path` in
-// one step, so that a failed write leaves whatever was there. Without `overwrite` an existing
-// `path` is never replaced, even one that appeared during the run.
-std::optional<FileProblem> save_restart(const std::string& path, const RestartInfo& position,
-                                        bool overwrite);
-
 // Reads a restart file. On success fills the store, cvi_vars and `position`; on a problem
 // changes none of them and says what is wrong and where.
 std::optional<FileProblem> load_restart(const std::string& path, RestartInfo& position);
@@ -57,20 +46,5 @@ std::optional<FileProblem> load_restart(const std::string& path, RestartInfo& po
 // The same for a file's text; `name` is what the messages call it.
 std::optional<FileProblem> read_restart(std::string_view text, const std::string& name,
                                         RestartInfo& position);
-
-// How the network a deck describes differs from the restored one, one line a difference
-// ("link 3: xk is 2.5 in the deck, 4 in the restart file"); empty when it is the same network.
-// Compares what the deck fixes and no run changes (sizes, boundary flags, link ends, loss
-// coefficients, areas, inertias, volumes, node areas and elevations), and the area factors and
-// heat inputs except those the saved run's schedule drove.
-std::vector<std::string> network_differences(const Store& deck, const Store& restored,
-                                             const std::vector<std::string>& scheduled);
-
-// The deck check of a continuation that names a deck: nothing for the same network, else one
-// problem whose message has a line for the deck and an indented line per difference.
-std::optional<FileProblem> check_same_network(const Store& deck, const Store& restored,
-                                              const std::vector<std::string>& scheduled,
-                                              const std::string& deck_name,
-                                              const std::string& restart_name);
 
 }  // namespace cvsim

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cli/restart.h"
+#include "cli/save_restart.h"
 #include "cli/schedule.h"
 #include "driver/driver.h"
 #include "props/regime.h"

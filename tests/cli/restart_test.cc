@@ -9,6 +9,8 @@
 #include <functional>
 #include <random>
 
+#include "cli/network_check.h"
+#include "cli/save_restart.h"
 #include "cli/version.h"
 #include "input/cvi_run.h"
 #include "input/cvi_vars.h"

@@ -18,7 +18,7 @@ namespace {
 // trend row, the step reports on a terminal, the status line.
 void after_step(RunWatch& w) {
   note_step(w.figures, w.at.run_step);
-  if (w.trend != nullptr) w.trend->after_step(w.at.run_step);
+  if (w.trend != nullptr) w.trend->after_step(w.steps_before + w.at.run_step);
   if (w.live_console && run_notes.step_reports != w.reports_shown) {
     // The status line shares the terminal: it goes before the report, and comes back at the
     // next look at the clock.
@@ -29,7 +29,7 @@ void after_step(RunWatch& w) {
   w.progress.tick(w.at);
 }
 
-void run_batch(const Batch& batch, int mprt, RunWatch& w) {
+void run_batch(const Batch& batch, int mprt, const Schedule& schedule, RunWatch& w) {
   Store& s = store;
   s.dt = batch.dt;
   s.mprt = mprt;
@@ -39,7 +39,8 @@ void run_batch(const Batch& batch, int mprt, RunWatch& w) {
     w.at.step = step;
     ++w.at.run_step;
     advance_time();
-    // Boundary values scheduled for the new time are applied here, so that the step sees them.
+    // Boundary values scheduled for the new time, so that the whole step sees them.
+    apply_schedule(schedule, s.time);
     CV();
     after_step(w);
   }
@@ -48,12 +49,13 @@ void run_batch(const Batch& batch, int mprt, RunWatch& w) {
 
 }  // namespace
 
-void run_batches(const std::vector<Batch>& batches, int deck_mprt, RunWatch& w) {
+void run_batches(const std::vector<Batch>& batches, int deck_mprt, const Schedule& schedule,
+                 RunWatch& w) {
   w.at.batches = static_cast<int>(batches.size());
   for (const Batch& b : batches) w.at.run_steps += b.steps;
   for (const Batch& b : batches) {
     ++w.at.batch;
-    run_batch(b, b.print.value_or(deck_mprt), w);
+    run_batch(b, b.print.value_or(deck_mprt), schedule, w);
   }
 }
 

@@ -354,4 +354,8 @@ std::string_view pending_records(int number) {
   return std::string_view(u.buf, u.used);
 }
 
+void discard_output(int number) {
+  out_unit(number).used = 0;
+}
+
 }  // namespace cvsim

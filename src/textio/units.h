@@ -74,6 +74,11 @@ void flush_console();
 // The records of an output unit not written out yet, line ends included.
 std::string_view pending_records(int number);
 
+// Drops the records of an output unit not written out yet: a run refused after its input phase
+// (a schedule that does not fit the deck) leaves "cv.out" as it found it. A file not written to
+// yet keeps its old contents, since the rewrite from its start waits for the first write.
+void discard_output(int number);
+
 // Internal to textio: the unit records the readers and writers work on. All of them are
 // static. Output records are built and buffered in fixed arrays and never allocate; an input
 // unit holds the line and the value in hand in std::string, which grows to the longest line

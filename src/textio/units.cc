@@ -62,6 +62,10 @@ const char* message(int number) {
       return "open failure";
     case err_write:
       return "error during write";
+    case err_record_too_long:
+      return "input record too long";
+    case err_no_memory:
+      return "insufficient virtual memory";
   }
   return "input/output error";
 }
@@ -100,6 +104,9 @@ void locate(int number, int unit) {
   if (number == err_eof) {
     n = std::snprintf(line, sizeof line, "cvsim: %s ends after line %ld\n", unit_name(unit),
                       u.line_number);
+  } else if (number == err_record_too_long) {
+    n = std::snprintf(line, sizeof line, "cvsim: %s, line %ld is longer than %zu characters\n",
+                      unit_name(unit), u.line_number, line_room);
   } else if (u.have_line) {
     n = std::snprintf(line, sizeof line, "cvsim: %s, line %ld: %.120s\n", unit_name(unit),
                       u.line_number, u.line.c_str());
@@ -134,6 +141,23 @@ int open_error(int e) {
   return err_open;
 }
 
+// Appends n characters of the line in hand; beyond line_room (and a carriage return before
+// the line feed) the line is too long. Its number is the one it would have had.
+void append_to_line(InUnit& u, const char* p, std::size_t n) {
+  if (u.line.size() + n > line_room + 1) {
+    ++u.line_number;
+    fatal_io(err_record_too_long, u.number);
+  }
+  u.line.append(p, n);
+}
+
+// The line in hand is complete: its carriage return dropped, its number counted.
+void end_line(InUnit& u) {
+  if (!u.line.empty() && u.line.back() == '\r') u.line.pop_back();
+  ++u.line_number;
+  if (u.line.size() > line_room) fatal_io(err_record_too_long, u.number);
+}
+
 }  // namespace
 
 OutUnit& out_unit(int number) {
@@ -153,6 +177,11 @@ void fatal_io(int number, int unit) {
   report(number, unit);
   locate(number, unit);
   end_run(exit_io_error);
+}
+
+void report_no_memory() {
+  constexpr char line[] = "cvsim: severe (41): insufficient virtual memory\n";
+  write_all(err_fd, line, sizeof line - 1);
 }
 
 void put_record(int number, const char* text, std::size_t n) {
@@ -187,21 +216,19 @@ bool next_line(InUnit& u) {
     const char* p = u.buf + u.start;
     const void* nl = std::memchr(p, '\n', u.end - u.start);
     if (nl == nullptr) {
-      u.line.append(p, u.end - u.start);
+      append_to_line(u, p, u.end - u.start);
       u.start = u.end;
       continue;
     }
     const std::size_t n = static_cast<std::size_t>(static_cast<const char*>(nl) - p);
-    u.line.append(p, n);
+    append_to_line(u, p, n);
     u.start += n + 1;
-    if (!u.line.empty() && u.line.back() == '\r') u.line.pop_back();
-    ++u.line_number;
+    end_line(u);
     return true;
   }
   // A last line without its line end is still a line.
   if (got && !u.line.empty()) {
-    if (u.line.back() == '\r') u.line.pop_back();
-    ++u.line_number;
+    end_line(u);
     return true;
   }
   return false;

@@ -28,10 +28,21 @@ inline constexpr int err_eof = 24;
 inline constexpr int err_syntax = 59;
 inline constexpr int err_conversion = 64;
 inline constexpr int err_write = 38;
+inline constexpr int err_record_too_long = 22;
+inline constexpr int err_no_memory = 41;
+
+// The longest input line, without its line end. Every read takes its lines whole, so this
+// bounds the memory a read needs whatever the input (a deck that is /dev/zero, a line that
+// never ends); a longer line ends the run with 22, naming the unit, the file and the line.
+inline constexpr std::size_t line_room = std::size_t{1} << 20;
 
 // Writes "cvsim: severe (N): TEXT" for unit `unit` on standard error and ends the run with
 // exit status 1.
 [[noreturn]] void fatal_io(int number, int unit);
+
+// Writes "cvsim: severe (41): insufficient virtual memory" on standard error: an allocation
+// failed, at a point that names no unit. The caller ends the run.
+void report_no_memory();
 
 // True when a file of that name exists (trailing blanks removed); a directory counts.
 bool file_exists(std::string_view name);
@@ -97,7 +108,8 @@ InUnit& in_unit(int number);
 // Appends one record and its line end ("\n" on the console, "\r\n" in files).
 void put_record(int number, const char* text, std::size_t n);
 
-// Reads the next line of an input unit into u.line; false at the end of the input.
+// Reads the next line of an input unit into u.line; false at the end of the input. A line
+// longer than line_room ends the run (22).
 bool next_line(InUnit& u);
 
 // Before a console read: the console and the files are flushed.

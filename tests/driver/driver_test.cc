@@ -116,6 +116,30 @@ TEST(Driver, EndOfConsoleInputAtTheBatchPrompt) {
   EXPECT_EQ(count(run.sb.console(), "input # time steps"), 2);
 }
 
+// The batch answer by the list rules: a repeat count of any size, and quotes that delimit
+// nothing in a number (an open one does not run on into the lines after it).
+TEST(Driver, BatchAnswerForms) {
+  struct Case {
+    const char* answers;
+    int status;
+    const char* first_error;
+  } cases[] = {
+      {"2147483648*0\n", exit_normal, ""},
+      {"0 0 '0\n", exit_io_error, "cvsim: severe (64): input conversion error, unit 5, file stdin"},
+      {"0 0 '0'x\n", exit_io_error,
+       "cvsim: severe (64): input conversion error, unit 5, file stdin"},
+      {"0 0 '(1'\n", exit_io_error,
+       "cvsim: severe (59): list-directed I/O syntax error, unit 5, file stdin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    ProgramRun run(c.answers);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.sb.first_error_line(), c.first_error);
+    EXPECT_EQ(after_dialogue(run.sb.console()), prompt);
+  }
+}
+
 TEST(Driver, MissingReportFileEndsBeforeAnyPrompt) {
   Sandbox sb("t.deck\n0\n");
   sb.write_file("t.deck", deck);

@@ -24,6 +24,7 @@ cases=(
   decimal-point-in-sizes decimal-point-in-boundary-record decimal-point-in-link-index
   parenthesis-in-link-record parenthesis-in-node-index
   half-bandwidth-cuts-earlier-report
+  deck-never-ends-a-line console-quote-never-closes
 )
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${cases[@]}"
@@ -174,6 +175,17 @@ find_unprivileged_user() {
   fi
   rm -f "$probe"
   return 0
+}
+
+# The command prefix that runs the program with its address space limited to 64 MiB, four
+# times what a run needs. Returns 1 (skip) where the program cannot start within it (a
+# sanitizer build reserves far more).
+memory_limit=(bash -c 'ulimit -v 65536; exec "$0"')
+memory_limit_works() {
+  local probe_status
+  (cd "$top" && "${memory_limit[@]}" "$program" </dev/null >/dev/null 2>"$top/probe.stderr")
+  probe_status=$?
+  [ "$probe_status" = 1 ] && grep -q '^cvsim: severe (29)' "$top/probe.stderr"
 }
 
 earlier_report "$top/earlier"
@@ -358,6 +370,29 @@ case "$name" in
     expect_no_error
     printf ' %s%12d%s%12d\r\n' " half bandwidth > 7 for nodes " 1 " and  " 9 >"$top/want.cv.out"
     expect_same "$run_dir/cv.out" "$top/want.cv.out"
+    ;;
+  deck-never-ends-a-line)
+    # The deck is /dev/zero, one line that never ends: the run stops at the line limit
+    # within the memory limit.
+    memory_limit_works || exit 77
+    ln -s /dev/zero "$run_dir/zero.deck"
+    run $'zero.deck\n0 0 0\n' "${memory_limit[@]}"
+    expect_status 1
+    expect_error "cvsim: severe (22): input record too long, unit 9, file zero.deck"
+    expect_console $'Provide name of the input file:\n \n'
+    expect_untouched
+    ;;
+  console-quote-never-closes)
+    # The deck name opens a quote that 96 MB of console lines never close: the name keeps
+    # its first 16 characters, the rest passes in bounded memory until the input ends.
+    memory_limit_works || exit 77
+    (cd "$run_dir" && { echo "'"; yes "$(printf 'y%.0s' {1..99})" | head -c 96M; } |
+      "${memory_limit[@]}" "$program" >"$top/console" 2>"$top/stderr")
+    status=$?
+    expect_status 1
+    expect_error "cvsim: severe (24): end-of-file during read, unit 5, file stdin"
+    expect_console $'Provide name of the input file:\n'
+    expect_untouched
     ;;
   *)
     echo "no such case: $name" >&2

@@ -33,10 +33,10 @@ void run_batches() {
       done = true;
       continue;
     }
-    for (int step = 1; step <= nsteps; ++step) {
+    repeat_steps(nsteps, [] {
       advance_time();
       CV();
-    }
+    });
   }
 }
 

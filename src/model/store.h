@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstdint>
 
 namespace cvsim {
 
@@ -21,6 +22,14 @@ namespace cvsim {
 // assignment to a `real`, or real(...) where a value is rounded without being assigned.
 // Comparisons are made between stored 32-bit values.
 using real = float;
+
+// The sum of two stored integers in 32-bit two's complement: it wraps (2147483647 + 1 is
+// -2147483648), the arithmetic of every stored integer, without the undefined behaviour of
+// an int sum that overflows. The unsigned sum wraps by definition, and its conversion back
+// to int is modular.
+constexpr int wrapping_add(int a, int b) {
+  return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
 
 inline constexpr int maxnodes = 25;
 inline constexpr int maxlinks = 60;

@@ -135,6 +135,12 @@ void flush_or_fail(OutUnit& u) {
   if (!flush_out(u)) fatal_io(err_write, u.number);
 }
 
+// Opens a unit's file on a descriptor above 2; -1 with errno set when it fails.
+int open_file(const char* name, int flags) {
+  const int fd = ::open(name, flags | O_CLOEXEC, 0666);
+  return fd < 0 ? fd : move_above_console(fd);
+}
+
 int open_error(int e) {
   if (e == ENOENT) return err_not_found;
   if (e == EACCES || e == EPERM) return err_denied;
@@ -182,6 +188,15 @@ void fatal_io(int number, int unit) {
 void report_no_memory() {
   constexpr char line[] = "cvsim: severe (41): insufficient virtual memory\n";
   write_all(err_fd, line, sizeof line - 1);
+}
+
+int move_above_console(int fd) {
+  if (fd > 2) return fd;
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  const int e = errno;
+  ::close(fd);
+  errno = e;
+  return moved;
 }
 
 void put_record(int number, const char* text, std::size_t n) {
@@ -250,7 +265,7 @@ void connect_old(int unit, std::string_view name) {
   if (unit == deck_unit) {
     InUnit& u = deck_in_unit;
     set_name(u.name, name);
-    const int fd = ::open(u.name, O_RDONLY | O_CLOEXEC);
+    const int fd = open_file(u.name, O_RDONLY);
     if (fd < 0) fatal_io(open_error(errno), unit);
     struct stat st;
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -264,7 +279,7 @@ void connect_old(int unit, std::string_view name) {
   }
   OutUnit& u = out_unit(unit);
   set_name(u.name, name);
-  const int fd = ::open(u.name, O_WRONLY | O_CLOEXEC);
+  const int fd = open_file(u.name, O_WRONLY);
   if (fd < 0) fatal_io(open_error(errno), unit);
   u.fd = fd;
   u.owns_fd = true;
@@ -275,7 +290,7 @@ void connect_old(int unit, std::string_view name) {
 void connect_new(int unit, std::string_view name) {
   OutUnit& u = out_unit(unit);
   set_name(u.name, name);
-  const int fd = ::open(u.name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = open_file(u.name, O_WRONLY | O_CREAT | O_EXCL);
   if (fd < 0) fatal_io(errno == EEXIST ? err_exists : open_error(errno), unit);
   u.fd = fd;
   u.owns_fd = true;
@@ -290,15 +305,19 @@ void flush_units() {
 bool close_units() {
   bool ok = true;
   for (OutUnit* u : {&report_out_unit, &set_out_unit, &console_out_unit}) {
-    if (!flush_out(*u)) {
+    // Some file systems write the last records only when the file is closed (NFS, a full
+    // quota): a failed close is a failed write of the unit.
+    bool written = flush_out(*u);
+    if (u->owns_fd && u->fd >= 0 && ::close(u->fd) != 0) written = false;
+    if (!written) {
       report(err_write, u->number);
       ok = false;
     }
-    if (u->owns_fd && u->fd >= 0) ::close(u->fd);
     u->fd = -1;
     u->owns_fd = false;
     u->connected = false;
   }
+  // Nothing read can be lost when an input file fails to close.
   for (InUnit* u : {&deck_in_unit, &console_in_unit}) {
     if (u->owns_fd && u->fd >= 0) ::close(u->fd);
     u->fd = -1;

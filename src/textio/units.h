@@ -58,11 +58,18 @@ void connect_new(int unit, std::string_view name);
 void flush_units();
 
 // The end of the run: flushes and closes every unit. Returns false when a buffered record
-// could not be written (the error has then been reported on standard error).
+// could not be written or an output file failed to close (the error, 38, has then been
+// reported on standard error).
 bool close_units();
 
 // Points the console at other descriptors and forgets every connection; for in-process runs.
 void reset_units(int in_fd = 0, int out_fd = 1, int err_fd = 2);
+
+// Files are opened on descriptors above 2 only, so that none takes the place of a closed
+// standard input, output or error; a closed console fails its reads (24) and writes (38).
+// This moves an open descriptor there: returns the new one (fd itself when above 2), or -1
+// with errno set, fd closed either way.
+int move_above_console(int fd);
 
 // Internal to textio: the unit records the readers and writers work on.
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "model/run_end.h"
@@ -137,6 +138,16 @@ TEST(Driver, BatchAnswerForms) {
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.sb.first_error_line(), c.first_error);
     EXPECT_EQ(after_dialogue(run.sb.console()), prompt);
+  }
+}
+
+// A batch of N steps takes exactly N, up to the largest count; the counter never overflows
+// (the sanitizer build stops at an int overflow).
+TEST(Driver, BatchTakesExactlyItsStepCount) {
+  for (const int nsteps : {-2147483647 - 1, -1, 0, 1, 2, 1000, 2147483647}) {
+    std::int64_t steps = 0;
+    repeat_steps(nsteps, [&] { ++steps; });
+    EXPECT_EQ(steps, nsteps < 0 ? 0 : nsteps);
   }
 }
 

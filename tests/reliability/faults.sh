@@ -25,6 +25,7 @@ cases=(
   parenthesis-in-link-record parenthesis-in-node-index
   half-bandwidth-cuts-earlier-report
   deck-never-ends-a-line console-quote-never-closes
+  stdout-closed stderr-closed stdin-closed
 )
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${cases[@]}"
@@ -69,6 +70,20 @@ run() {
   shift
   printf '%s' "$answers" >"$top/answers"
   (cd "$run_dir" && "$@" "$program" <"$top/answers" >"$top/console" 2>"$top/stderr")
+  status=$?
+}
+
+# Runs the program as run() does, but with descriptor $1 (0, 1 or 2) closed instead of
+# pointed at its file; leaves `status`.
+run_closed() {
+  printf '%s' "$2" >"$top/answers"
+  : >"$top/console"
+  : >"$top/stderr"
+  case "$1" in
+    0) (cd "$run_dir" && "$program" <&- >"$top/console" 2>"$top/stderr") ;;
+    1) (cd "$run_dir" && "$program" <"$top/answers" >&- 2>"$top/stderr") ;;
+    2) (cd "$run_dir" && "$program" <"$top/answers" >"$top/console" 2>&-) ;;
+  esac
   status=$?
 }
 
@@ -389,6 +404,31 @@ case "$name" in
     (cd "$run_dir" && { echo "'"; yes "$(printf 'y%.0s' {1..99})" | head -c 96M; } |
       "${memory_limit[@]}" "$program" >"$top/console" 2>"$top/stderr")
     status=$?
+    expect_status 1
+    expect_error "cvsim: severe (24): end-of-file during read, unit 5, file stdin"
+    expect_console $'Provide name of the input file:\n'
+    expect_untouched
+    ;;
+  stdout-closed)
+    # The console cannot be written: the prompt's flush before the first read fails, and
+    # "cv.out" (which a closed descriptor 1 would otherwise have become) keeps its contents.
+    three_node_deck 0 >"$run_dir/d.deck"
+    run_closed 1 $'d.deck\n10 0.01 5\n0 0 0\n'
+    expect_status 1
+    expect_error "cvsim: severe (38): error during write, unit 6, file stdout"
+    expect_untouched
+    ;;
+  stderr-closed)
+    # A deck error with standard error closed: the report is lost, "cv.out" is not hit.
+    three_node_deck 0 | sed '4c\3 two' >"$run_dir/d.deck"
+    run_closed 2 $'d.deck\n0 0 0\n'
+    expect_status 1
+    expect_console $'Provide name of the input file:\n \n'
+    expect_untouched
+    ;;
+  stdin-closed)
+    three_node_deck 0 >"$run_dir/d.deck"
+    run_closed 0 ""
     expect_status 1
     expect_error "cvsim: severe (24): end-of-file during read, unit 5, file stdin"
     expect_console $'Provide name of the input file:\n'

@@ -122,7 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Schedule{"DeckCounter2Interval5", 2, 5, 14, {3, 8, 13}, 1},
                       Schedule{"Interval0", 0, 0, 6, {}, 6},
                       Schedule{"NegativeInterval", 0, -3, 6, {}, 6},
-                      Schedule{"IntervalLoweredBelowTheCounter", 3, 2, 6, {}, 9}),
+                      Schedule{"IntervalLoweredBelowTheCounter", 3, 2, 6, {}, 9},
+                      // The counter wraps from the largest int to the least, as a 32-bit
+                      // integer does, without undefined behaviour.
+                      Schedule{"CounterWraps", 2147483646, -2147483647 - 1, 3, {2}, 1}),
     [](const ::testing::TestParamInfo<Schedule>& p) { return std::string(p.param.name); });
 
 // One report of a two-node, two-link network, record by record.

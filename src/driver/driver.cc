@@ -14,6 +14,7 @@
 #include "step/cv.h"
 #include "textio/list_input.h"
 #include "textio/records.h"
+#include "textio/stop.h"
 #include "textio/units.h"
 
 namespace cvsim {
@@ -36,6 +37,7 @@ void run_batches() {
     repeat_steps(nsteps, [] {
       advance_time();
       CV();
+      end_of_step();
     });
   }
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "model/run_end.h"
+#include "textio/stop.h"
 
 namespace cvsim {
 namespace {
@@ -115,13 +116,23 @@ void locate(int number, int unit) {
   if (n > 0) write_all(err_fd, line, static_cast<std::size_t>(n));
 }
 
+// Empties a regular file before its first record; a device or a pipe has nothing to empty.
+bool empty_file(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  int k;
+  do {
+    k = ::ftruncate(fd, 0);
+  } while (k != 0 && errno == EINTR);
+  return k == 0;
+}
+
 // Writes out a unit's buffer; false when the write failed (the buffer is dropped then).
 bool flush_out(OutUnit& u) {
   if (!u.connected || u.used == 0) return true;
   if (u.truncate_pending) {
     u.truncate_pending = false;
-    struct stat st;
-    if (::fstat(u.fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(u.fd, 0) != 0) {
+    if (!empty_file(u.fd)) {
       u.used = 0;
       return false;
     }
@@ -135,10 +146,23 @@ void flush_or_fail(OutUnit& u) {
   if (!flush_out(u)) fatal_io(err_write, u.number);
 }
 
-// Opens a unit's file on a descriptor above 2; -1 with errno set when it fails.
+// Opens a unit's file on a descriptor above 2; -1 with errno set when it fails. An open that
+// waits (a FIFO, until its other side opens) and is interrupted by a stop signal stops the
+// run; other interruptions retry.
 int open_file(const char* name, int flags) {
-  const int fd = ::open(name, flags | O_CLOEXEC, 0666);
+  int fd;
+  while ((fd = ::open(name, flags | O_CLOEXEC, 0666)) < 0 && errno == EINTR) stop_if_requested();
   return fd < 0 ? fd : move_above_console(fd);
+}
+
+// One read of an input unit's file after waiting for input (which may stop the run); a read
+// interrupted by a signal waits again.
+ssize_t read_some(InUnit& u) {
+  for (;;) {
+    wait_for_input(u.fd);
+    const ssize_t k = ::read(u.fd, u.buf, in_buffer_room);
+    if (k >= 0 || errno != EINTR) return k;
+  }
 }
 
 int open_error(int e) {
@@ -187,7 +211,11 @@ void fatal_io(int number, int unit) {
 
 void report_no_memory() {
   constexpr char line[] = "cvsim: severe (41): insufficient virtual memory\n";
-  write_all(err_fd, line, sizeof line - 1);
+  write_error_line(line, sizeof line - 1);
+}
+
+void write_error_line(const char* text, std::size_t n) {
+  write_all(err_fd, text, n);
 }
 
 int move_above_console(int fd) {
@@ -211,15 +239,15 @@ void put_record(int number, const char* text, std::size_t n) {
 }
 
 bool next_line(InUnit& u) {
+  // A line read is a point where the run may stop for a caught signal: the lines before
+  // it are taken whole.
+  stop_if_requested();
   u.line.clear();
   bool got = false;
   for (;;) {
     if (u.start == u.end) {
       if (u.at_end) break;
-      ssize_t k;
-      do {
-        k = ::read(u.fd, u.buf, in_buffer_room);
-      } while (k < 0 && errno == EINTR);
+      const ssize_t k = read_some(u);
       if (k <= 0) {
         u.at_end = true;
         break;

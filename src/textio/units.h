@@ -44,6 +44,9 @@ inline constexpr std::size_t line_room = std::size_t{1} << 20;
 // failed, at a point that names no unit. The caller ends the run.
 void report_no_memory();
 
+// Writes n characters, one whole line with its line end, on standard error; never buffered.
+void write_error_line(const char* text, std::size_t n);
+
 // True when a file of that name exists (trailing blanks removed); a directory counts.
 bool file_exists(std::string_view name);
 

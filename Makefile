@@ -2,16 +2,23 @@
 JOBS ?= $(shell nproc)
 CMAKE ?= cmake
 
-.PHONY: all release test asan demo bench fuzz format clean accuracy
+.PHONY: all deps release test asan demo bench fuzz format clean accuracy regress
 
 all: release
+
+# Every Debian package the build, the tests, the benchmarks and the fuzz targets need; `make
+# deps` installs the missing ones (as root) or prints the command that does.
+DEPS_PACKAGES = git g++ make cmake libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev clang \
+  libclang-rt-14-dev util-linux
+deps:
+	@bash tools/deps.sh $(DEPS_PACKAGES)
 
 release:
 	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCVSIM_TESTS=OFF
 	$(CMAKE) --build build/release -j $(JOBS)
 
 # Tests build with assertions on (array bounds checks live there).
-test:
+test: deps
 	$(CMAKE) -S . -B build/test -DCMAKE_BUILD_TYPE=Debug
 	$(CMAKE) --build build/test -j $(JOBS)
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
@@ -21,7 +28,7 @@ asan:
 	$(CMAKE) --build build/asan -j $(JOBS)
 	ctest --test-dir build/asan --output-on-failure -j $(JOBS)
 
-demo: release
+demo: deps release
 	rm -rf build/demo && mkdir -p build/demo
 	cp examples/three-node.deck build/demo/
 	touch build/demo/cv.out
@@ -52,3 +59,25 @@ accuracy:
 	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCVSIM_TESTS=OFF
 	$(CMAKE) --build build/release -j $(JOBS) --target property_accuracy
 	build/release/property_accuracy tools/steam_tables.csv > docs/properties.md
+
+# The byte-for-byte comparison of this build with an earlier one: console, "cv.out", "cv.set",
+# standard error and exit status of N generated cases (from SEED) and of every golden case.
+# REF names the earlier program; without it, the frozen console program is built from
+# REGRESS_BASE into build/ref. NEW defaults to the release build, which is built first.
+REGRESS_BASE := 129b276
+N ?= 2000
+SEED ?= 14
+NEW ?= build/release/cvsim
+
+regress: deps release $(if $(REF),,build/ref/cvsim)
+	bash tools/regress/regress.sh $(or $(REF),build/ref/cvsim) $(NEW) $(N) $(SEED) $(JOBS)
+
+build/ref/cvsim:
+	@git cat-file -e $(REGRESS_BASE)^{commit} 2>/dev/null || { \
+	  echo "regress: commit $(REGRESS_BASE), the frozen console program, is not in this clone;" \
+	       "fetch it, or give REF=path/to/cvsim" >&2; exit 1; }
+	rm -rf build/ref && mkdir -p build/ref/src
+	git archive $(REGRESS_BASE) | tar -x -C build/ref/src
+	$(CMAKE) -S build/ref/src -B build/ref/build -DCMAKE_BUILD_TYPE=Release -DCVSIM_TESTS=OFF
+	$(CMAKE) --build build/ref/build -j $(JOBS) --target cvsim
+	cp build/ref/build/cvsim $@

@@ -37,7 +37,8 @@ void courant_values() {
   }
 }
 
-// Records 1 to 11: the time and the node heading on both units.
+// The heading: a blank record, the time with its heading, and the node heading, on both units
+// (the console's records differ from the file's in their blanks).
 void report_heading() {
   const Store& s = store;
   write_list(report_unit, {" "});
@@ -53,7 +54,7 @@ void report_heading() {
   write_list(console_out, {"  "});
 }
 
-// Record 12: each node line on "cv.out", then the same line on the console.
+// The node lines: each node's line on "cv.out", then the same line on the console.
 void report_nodes() {
   const Store& s = store;
   for (int i = 1; i <= s.nvols; ++i) {
@@ -63,7 +64,8 @@ void report_nodes() {
   }
 }
 
-// Records 13 to 21: the link heading, each link line on both units, the closing records.
+// The link lines: the link heading, each link's line on both units, and the closing blank
+// records.
 void report_links() {
   const Store& s = store;
   write_list(report_unit, {" "});

@@ -1,6 +1,7 @@
 // Edit descriptors: I, F, E and the list-directed integer and float fields.
 #include "textio/edit.h"
 
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -9,9 +10,13 @@
 namespace cvsim {
 namespace {
 
-// Room for the digits of any float in fixed form: 39 integer digits, a point and up to a
-// few dozen decimals; no field of the system asks for more than 7 decimals.
+// Room for the digits of any float in fixed form: 39 integer digits, a point and up to 7
+// decimals (max_decimals), and for the significant digits of any E field.
 constexpr int digit_room = 96;
+
+// The most decimals a field of the system asks for (F10.4, F8.4 and the list-directed float's
+// 7); fixed_digits rests on it.
+constexpr int max_decimals = 7;
 
 void fill(char* out, int w, char c) {
   for (int k = 0; k < w; ++k) out[k] = c;
@@ -65,14 +70,15 @@ int scientific_digits(real value, int sig, char* digits) {
   return exponent;
 }
 
-// The magnitude rounded to d decimals, as "123.45" or "0.50" (no point for d = 0); returns the
-// length. For up to 7 decimals, the magnitude times 10^d is exact in a double (24 + 17 bits);
-// while that product stays below 2^53, rounding it to an integer, ties to even, rounds the exact
-// binary value just as std::to_chars does, at a fraction of its cost; every field of the step
-// report takes this way.
+// The magnitude rounded to d decimals (0 to max_decimals), as "123.45" or "0.50" (no point
+// for d = 0); returns the length. For up to 7 decimals, the magnitude times 10^d is exact in a
+// double (24 + 17 bits); while that product stays below 2^53, rounding it to an integer, ties
+// to even, rounds the exact binary value just as std::to_chars does, at a fraction of its
+// cost; every field of the step report takes this way.
 int fixed_digits(double magnitude, int d, char* digits) {
-  constexpr double scale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-  if (d < 0 || d > 7 || !(magnitude * scale[d] < 9.0e15)) {
+  constexpr double scale[max_decimals + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+  assert(d >= 0 && d <= max_decimals);
+  if (!(magnitude * scale[d] < 9.0e15)) {
     const auto res =
         std::to_chars(digits, digits + digit_room, magnitude, std::chars_format::fixed, d);
     return static_cast<int>(res.ptr - digits);
@@ -105,7 +111,7 @@ int append_exponent(char* text, int len, int exponent) {
 }  // namespace
 
 void edit_i(char* out, int w, int value) {
-  char buf[16];
+  char buf[16];  // a 32-bit integer has at most 11 characters
   const auto res = std::to_chars(buf, buf + sizeof buf, value);
   place(out, w, buf, static_cast<int>(res.ptr - buf));
 }
@@ -168,7 +174,7 @@ void edit_list_float(char* out, real value) {
   }
   char digits[digit_room];
   const int exponent7 = scientific_digits(value, 7, digits);
-  char text[32];
+  char text[32];  // a sign, 8 digits, a point and a 4-character exponent at the most
   int len = 0;
   if (value < 0) text[len++] = '-';
   if (exponent7 >= -1 && exponent7 <= 6) {

@@ -17,8 +17,8 @@ inline constexpr int list_float_width = 15;
 // Iw: 3 in I2 gives " 3"; 100 in I2 gives "**".
 void edit_i(char* out, int w, int value);
 
-// Fw.d: 0.5 in F8.2 gives "    0.50"; -0.004 in F7.2 gives "   0.00"; 12345.678 in F7.2
-// gives "*******".
+// Fw.d, d from 0 to 7: 0.5 in F8.2 gives "    0.50"; -0.004 in F7.2 gives "   0.00"; 12345.678 in
+// F7.2 gives "*******".
 void edit_f(char* out, int w, int d, real value);
 
 // Ew.d: 1234.5 in E10.3 gives " 0.123E+04"; -0.00123 gives "-0.123E-02"; 0 gives

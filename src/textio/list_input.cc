@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "textio/units.h"
 
@@ -266,6 +267,15 @@ void ListRead::rest(std::initializer_list<Target> targets) {
 
 void read_list(int unit, std::initializer_list<Target> targets) {
   ListRead(unit).rest(targets);
+}
+
+bool convert_integer(std::string_view text, int& out) {
+  return parse_integer(std::string(text), out);
+}
+
+bool convert_real(std::string_view text, real& out) {
+  std::string scratch;
+  return parse_float(std::string(text), scratch, out);
 }
 
 }  // namespace cvsim

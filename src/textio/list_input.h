@@ -6,6 +6,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string_view>
 
 #include "model/store.h"
 #include "textio/records.h"
@@ -74,5 +75,12 @@ class ListRead {
   bool repeat_null_ = false;
   bool quoted_ = false;
 };
+
+// One value's text converted as a list-directed read converts it into an integer or a float
+// target, for values that reach the program by another road than a unit (the command line's
+// batch values): the same text gives the same bits as the console answer. False when the text
+// is not a value of that type; `out` is then unchanged.
+bool convert_integer(std::string_view text, int& out);
+bool convert_real(std::string_view text, real& out);
 
 }  // namespace cvsim

@@ -87,7 +87,10 @@ const char* unit_name(int number) {
   return "";
 }
 
-// Writes one report line on standard error; never buffered.
+// Writes one report line on standard error; never buffered. The longest line is some 90
+// characters: the prefix and number (20), the longest message (32), ", unit NN, file " (16)
+// and a file name (a deck name has at most 16 characters); 256 leaves room, and a longer
+// name would be cut, not overrun.
 void report(int number, int unit) {
   char line[256];
   int n = std::snprintf(line, sizeof line, "cvsim: severe (%d): %s, unit %d, file %s\n", number,
@@ -96,7 +99,10 @@ void report(int number, int unit) {
   write_all(err_fd, line, static_cast<std::size_t>(n));
 }
 
-// For a failed read, a second line that locates it for the user.
+// For a failed read, a second line that locates it for the user: "cvsim: " (7), the unit's
+// file name (at most 16 for a deck, "stdin" for the console), ", line " (7), the line number
+// (at most 20 digits), ": " and at most 120 characters of the line itself, so that one long
+// line cannot flood standard error: at most 173 characters and the line end in 200.
 void locate(int number, int unit) {
   if (unit != console_in && unit != deck_unit) return;
   const InUnit& u = in_unit(unit);

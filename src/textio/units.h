@@ -74,7 +74,11 @@ void reset_units(int in_fd = 0, int out_fd = 1, int err_fd = 2);
 // with errno set, fd closed either way.
 int move_above_console(int fd);
 
-// Internal to textio: the unit records the readers and writers work on.
+// Internal to textio: the unit records the readers and writers work on. All of them are
+// static. Output records are built and buffered in fixed arrays and never allocate; an input
+// unit holds the line and the value in hand in std::string, which grows to the longest line
+// read so far (at most line_room) and is reused after that, so only a line longer than every
+// earlier one allocates.
 
 // Room for a file name as used to connect it (deck names are 16 characters).
 inline constexpr int name_room = 64;

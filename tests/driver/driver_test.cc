@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "input/cvi_run.h"
 #include "model/run_end.h"
 #include "model/store.h"
 #include "support/sandbox.h"
@@ -15,25 +17,21 @@ namespace {
 
 using testing::Sandbox;
 
-constexpr const char* deck =
-    "0\n"
-    "three nodes\n"
-    "10 1\n"
-    "3 2\n"
-    "0.5\n"
-    "2\n1 1\n3 1\n"
-    "1 1 2 1.0 2.0 0.5 0.0 20.0\n"
-    "2 2 3 1.0 2.0 0.5 0.0 20.0\n"
-    "1 1.0 100.0 1000.0 500.0 0.0 0.0\n"
-    "2 1.0 10.0 950.0 500.0 0.0 0.0\n"
-    "3 1.0 100.0 900.0 500.0 0.0 0.0\n";
+// The three-node deck with a time step of 0.5 s, which no batch uses.
+std::string deck() {
+  std::vector<std::string> lines = three_node_deck();
+  lines[4] = "0.5";
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
 
 const std::string prompt = "  \n  input # time steps , dt , mprt  \n";
 
 // Runs the whole program on the deck above with the given answers after the deck name.
 struct ProgramRun {
   explicit ProgramRun(const std::string& answers) : sb("t.deck\n" + answers) {
-    sb.write_file("t.deck", deck);
+    sb.write_file("t.deck", deck());
     sb.write_file("cv.out", "");
     status = DRIVER();
   }
@@ -153,7 +151,7 @@ TEST(Driver, BatchTakesExactlyItsStepCount) {
 
 TEST(Driver, MissingReportFileEndsBeforeAnyPrompt) {
   Sandbox sb("t.deck\n0\n");
-  sb.write_file("t.deck", deck);
+  sb.write_file("t.deck", deck());
   EXPECT_EQ(DRIVER(), exit_io_error);
   EXPECT_EQ(sb.console(), "");
   EXPECT_EQ(sb.first_error_line(), "cvsim: severe (29): file not found, unit 10, file cv.out");

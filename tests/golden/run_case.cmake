@@ -3,7 +3,8 @@
 # A case folder holds:
 #   answers            the console input
 #   expected.console   standard output, byte for byte
-#   expected.cv.out    "cv.out" after the run (CR LF records)
+#   expected.cv.out    "cv.out" after the run (CR LF records); when absent, the run must leave
+#                      no "cv.out" file
 #   expected.cv.set    "cv.set" after the run; when absent, the run must leave no "cv.set"
 #   expected.status    the exit status (0 when absent)
 #   expected.stderr    standard error, byte for byte (must be empty when absent)
@@ -11,12 +12,16 @@
 #                      fatal report, whose further diagnostic lines are not compared)
 #   no-cv.out          marker: start without "cv.out" (otherwise an empty one is made,
 #                      unless the case brings its own "cv.out" with earlier contents)
+#   NAME.directory     marker: a directory NAME in the work folder (a deck or a "cv.out"
+#                      that is a directory)
 # Every other file (the decks, an old "cv.out") is copied into a fresh work folder first.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(GLOB inputs LIST_DIRECTORIES false RELATIVE ${CASE} ${CASE}/*)
 foreach(f ${inputs})
-  if(NOT f MATCHES "^expected\\." AND NOT f STREQUAL "answers" AND NOT f STREQUAL "no-cv.out")
+  if(f MATCHES "^(.+)\\.directory$")
+    file(MAKE_DIRECTORY ${WORK}/${CMAKE_MATCH_1})
+  elseif(NOT f MATCHES "^expected\\." AND NOT f STREQUAL "answers" AND NOT f STREQUAL "no-cv.out")
     file(COPY ${CASE}/${f} DESTINATION ${WORK})
   endif()
 endforeach()
@@ -66,6 +71,8 @@ else()
 endif()
 if(EXISTS ${CASE}/expected.cv.out)
   compare(${WORK}/cv.out ${CASE}/expected.cv.out "cv.out")
+elseif(EXISTS ${WORK}/cv.out AND NOT IS_DIRECTORY ${WORK}/cv.out)
+  string(APPEND failed "cv.out was created\n")
 endif()
 if(EXISTS ${CASE}/expected.cv.set)
   compare(${WORK}/cv.set ${CASE}/expected.cv.set "cv.set")

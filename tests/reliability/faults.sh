@@ -1,6 +1,13 @@
 #!/usr/bin/env bash
 # Fault-injection runs of cvsim, one case per call: faults.sh PROGRAM CASE (or --list).
 #
+# Only the faults that need the operating system's help are here: a file the program may not
+# read or write (another user), a device that refuses writes (/dev/full), a file-size limit,
+# an address-space limit, closed standard descriptors, signals, a console pipe whose reader
+# goes.
+# Every other fault (missing, stale or odd files, decks and console input that end early or
+# break the list) is a golden case under tests/golden/.
+#
 # Each case runs the program in a fresh temporary directory, with a long earlier "cv.out"
 # wherever the file can exist, and checks the exit status, the first line of standard error
 # exactly, the console, and what "cv.out" and "cv.set" hold afterwards. Where a fatal end
@@ -11,19 +18,7 @@
 set -u
 
 cases=(
-  cv-out-missing cv-out-directory cv-out-unwritable cv-out-full cv-out-fills-during-steps
-  cv-set-exists cv-set-too-large
-  deck-directory deck-unreadable
-  console-ends-at-deck-prompt console-ends-at-quit console-ends-at-batch-prompt
-  console-ends-after-batch console-ends-inside-answer
-  deck-empty deck-ends-at-title deck-ends-at-print-controls deck-ends-at-sizes
-  deck-ends-at-time-step deck-ends-at-boundary-count deck-ends-at-boundary-record
-  deck-ends-at-link-record deck-ends-at-node-record deck-ends-inside-node-record
-  deck-ends-early-with-dump
-  letters-in-iset letters-in-sizes letters-in-time-step letters-in-node-record
-  decimal-point-in-sizes decimal-point-in-boundary-record decimal-point-in-link-index
-  parenthesis-in-link-record parenthesis-in-node-index
-  half-bandwidth-cuts-earlier-report
+  cv-out-unwritable cv-out-full cv-out-fills-during-steps cv-set-too-large deck-unreadable
   deck-never-ends-a-line console-quote-never-closes
   stdout-closed stderr-closed stdin-closed
   sigint-during-steps sigterm-during-steps sighup-during-steps
@@ -163,10 +158,6 @@ expect_error() {
   [ "$first" = "$1" ] || fail "standard error begins \"$first\", expected \"$1\""
 }
 
-expect_no_error() {
-  [ ! -s "$top/stderr" ] || fail "unexpected standard error: $(cat "$top/stderr")"
-}
-
 # The console holds exactly the text $1.
 expect_console() {
   printf '%s' "$1" | cmp -s - "$top/console" || fail "console differs: $(od -c "$top/console" | head)"
@@ -189,34 +180,6 @@ expect_prefix() {
 expect_untouched() {
   expect_same "$run_dir/cv.out" "$top/earlier"
   [ ! -e "$run_dir/cv.set" ] || fail "cv.set was created"
-}
-
-# Runs the deck $1 (a text) named d.deck, expecting fatal error $2 on unit 9 and nothing
-# written to "cv.out".
-deck_fault() {
-  printf '%s' "$1" >"$run_dir/d.deck"
-  run $'d.deck\n0 0 0\n'
-  expect_status 1
-  expect_error "cvsim: severe ($2): $3, unit 9, file d.deck"
-  expect_console $'Provide name of the input file:\n \n'
-  expect_untouched
-}
-
-# The three-node deck cut after its first $1 lines.
-deck_ends_after() {
-  deck_fault "$(three_node_deck 0 | head -n "$1")"$'\n' 24 "end-of-file during read"
-}
-
-# The three-node deck with line $1 replaced by $2: a value that breaks the list or does not
-# convert (error $3).
-bad_value() {
-  local deck
-  deck=$(three_node_deck 0 | sed "$1c\\$2")$'\n'
-  if [ "$3" = 59 ]; then
-    deck_fault "$deck" 59 "list-directed I/O syntax error"
-  else
-    deck_fault "$deck" 64 "input conversion error"
-  fi
 }
 
 # The command prefix that runs the program as a user without access to a file mode 000:
@@ -259,27 +222,11 @@ memory_limit_works() {
 }
 
 earlier_report "$top/earlier"
-if [ "$name" != cv-out-missing ] && [ "$name" != cv-out-directory ] && [ "$name" != cv-out-full ]; then
+if [ "$name" != cv-out-full ]; then
   cp "$top/earlier" "$run_dir/cv.out"
 fi
 
 case "$name" in
-  cv-out-missing)
-    three_node_deck 0 >"$run_dir/d.deck"
-    run $'d.deck\n0 0 0\n'
-    expect_status 1
-    expect_error "cvsim: severe (29): file not found, unit 10, file cv.out"
-    expect_console ""
-    [ ! -e "$run_dir/cv.out" ] || fail "cv.out was created"
-    ;;
-  cv-out-directory)
-    mkdir "$run_dir/cv.out"
-    three_node_deck 0 >"$run_dir/d.deck"
-    run $'d.deck\n0 0 0\n'
-    expect_status 1
-    expect_error "cvsim: severe (30): open failure, unit 10, file cv.out"
-    expect_console ""
-    ;;
   cv-out-unwritable)
     find_unprivileged_user || exit 77
     three_node_deck 0 >"$run_dir/d.deck"
@@ -298,14 +245,6 @@ case "$name" in
     run $'d.deck\n0 0 0\n' "${unprivileged[@]}"
     expect_status 1
     expect_error "cvsim: severe (9): permission to access file denied, unit 9, file d.deck"
-    expect_console $'Provide name of the input file:\n \n'
-    expect_untouched
-    ;;
-  deck-directory)
-    mkdir "$run_dir/decks"
-    run $'decks\n0 0 0\n'
-    expect_status 1
-    expect_error "cvsim: severe (30): open failure, unit 9, file decks"
     expect_console $'Provide name of the input file:\n \n'
     expect_untouched
     ;;
@@ -349,16 +288,6 @@ case "$name" in
     [ "$shown" = "$begun" ] || fail "console shows $shown step reports, expected $begun"
     [ "$begun" -ge 1 ] && [ "$begun" -lt 20 ] || fail "the limit falls outside the steps"
     ;;
-  cv-set-exists)
-    three_node_deck 1 >"$run_dir/d.deck"
-    printf 'stale dump\r\n' >"$run_dir/cv.set"
-    run $'d.deck\n0 0 0\n'
-    expect_status 1
-    expect_error "cvsim: severe (10): cannot overwrite existing file, unit 11, file cv.set"
-    expect_console $'Provide name of the input file:\n \n'
-    expect_same "$run_dir/cv.out" "$top/earlier"
-    [ "$(cat "$run_dir/cv.set")" = $'stale dump\r' ] || fail "the stale cv.set was changed"
-    ;;
   cv-set-too-large)
     # "cv.set" is created new by the run, so the limit on the file size is what makes its
     # writes fail: 2048 bytes (ulimit -f 2), SIGXFSZ ignored so that write returns EFBIG.
@@ -376,75 +305,6 @@ case "$name" in
     expect_prefix "$run_dir/cv.set" "$ref_dir/cv.set"
     [ "$(stat -c %s "$run_dir/cv.set")" = 2048 ] || fail "cv.set does not reach the limit"
     expect_console $'Provide name of the input file:\n \n'
-    ;;
-  console-ends-at-deck-prompt)
-    run ""
-    expect_status 1
-    expect_error "cvsim: severe (24): end-of-file during read, unit 5, file stdin"
-    expect_console $'Provide name of the input file:\n'
-    expect_untouched
-    ;;
-  console-ends-at-quit)
-    run $'missing.deck\n'
-    expect_status 1
-    expect_error "cvsim: severe (24): end-of-file during read, unit 5, file stdin"
-    expect_console $'Provide name of the input file:\n \n missing.deck     does not exist\n Do you want to quit (yes or no)?\n'
-    expect_untouched
-    ;;
-  console-ends-at-batch-prompt | console-ends-after-batch | console-ends-inside-answer)
-    three_node_deck 0 >"$run_dir/d.deck"
-    case "$name" in
-      console-ends-at-batch-prompt) answers=$'d.deck\n' ref_answers=$'d.deck\n0 0 0\n' ;;
-      console-ends-after-batch) answers=$'d.deck\n4 0.01 2\n' ref_answers=$'d.deck\n4 0.01 2\n0 0 0\n' ;;
-      *) answers=$'d.deck\n4 0.01\n' ref_answers=$'d.deck\n0 0 0\n' ;;
-    esac
-    reference "$run_dir/d.deck" "$ref_answers"
-    run "$answers"
-    expect_status 1
-    expect_error "cvsim: severe (24): end-of-file during read, unit 5, file stdin"
-    expect_same "$top/console" "$top/ref.console"
-    expect_same "$run_dir/cv.out" "$ref_dir/cv.out"
-    [ ! -e "$run_dir/cv.set" ] || fail "cv.set was created"
-    ;;
-  deck-empty) deck_fault "" 24 "end-of-file during read" ;;
-  deck-ends-at-title) deck_ends_after 1 ;;
-  deck-ends-at-print-controls) deck_ends_after 2 ;;
-  deck-ends-at-sizes) deck_ends_after 3 ;;
-  deck-ends-at-time-step) deck_ends_after 4 ;;
-  deck-ends-at-boundary-count) deck_ends_after 5 ;;
-  deck-ends-at-boundary-record) deck_ends_after 7 ;;
-  deck-ends-at-link-record) deck_ends_after 9 ;;
-  deck-ends-at-node-record) deck_ends_after 12 ;;
-  deck-ends-inside-node-record)
-    deck_fault "$(three_node_deck 0 | head -n 12)"$'\n3 1.0 100.0\n' 24 "end-of-file during read"
-    ;;
-  deck-ends-early-with-dump)
-    # "cv.set" is created at the deck's first record and stays empty.
-    printf '%s\n' "$(three_node_deck 1 | head -n 9)" >"$run_dir/d.deck"
-    run $'d.deck\n0 0 0\n'
-    expect_status 1
-    expect_error "cvsim: severe (24): end-of-file during read, unit 9, file d.deck"
-    expect_same "$run_dir/cv.out" "$top/earlier"
-    [ -f "$run_dir/cv.set" ] && [ ! -s "$run_dir/cv.set" ] || fail "cv.set is not there empty"
-    ;;
-  letters-in-iset) bad_value 1 "O" 64 ;;
-  letters-in-sizes) bad_value 4 "3 two" 64 ;;
-  letters-in-time-step) bad_value 5 "0.0l" 64 ;;
-  letters-in-node-record) bad_value 12 "2 1.0 10.0 950.0 5OO.0 0.0 0.0" 64 ;;
-  decimal-point-in-sizes) bad_value 4 "3.0 2" 64 ;;
-  decimal-point-in-boundary-record) bad_value 7 "1 1.0" 64 ;;
-  decimal-point-in-link-index) bad_value 9 "1.5 1 2 1.0 2.0 0.5 0.0 20.0" 64 ;;
-  parenthesis-in-link-record) bad_value 10 "2 2 3 (1.0) 2.0 0.5 0.0 20.0" 59 ;;
-  parenthesis-in-node-index) bad_value 11 "(1) 1.0 100.0 1000.0 500.0 0.0 0.0" 59 ;;
-  half-bandwidth-cuts-earlier-report)
-    # A rejection that writes one record to "cv.out": the earlier contents are gone after it.
-    printf '%s\n' 0 "far apart" "1 0" "9 1" "0.01" "0" "1 1 9 1.0 2.0 0.5 0.0 20.0" \
-      >"$run_dir/d.deck"
-    run $'d.deck\n'
-    expect_status 2
-    expect_no_error
-    printf ' %s%12d%s%12d\r\n' " half bandwidth > 7 for nodes " 1 " and  " 9 >"$top/want.cv.out"
-    expect_same "$run_dir/cv.out" "$top/want.cv.out"
     ;;
   deck-never-ends-a-line)
     # The deck is /dev/zero, one line that never ends: the run stops at the line limit

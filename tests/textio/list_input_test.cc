@@ -215,7 +215,9 @@ TEST_F(ListInput, CrLfLineEnds) {
   int a = 0, b = 0, c = 0;
   read_list(deck_unit, {a, b});
   read_list(deck_unit, {c});
-  EXPECT_EQ(a + b + c, 6);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(c, 3);
 }
 
 TEST_F(ListInput, EndOfFile) {
@@ -224,68 +226,58 @@ TEST_F(ListInput, EndOfFile) {
             "cvsim: severe (24): end-of-file during read, unit 9, file d");
 }
 
+enum class Kind { integer, floating, text };
+
 struct BadValue {
   const char* label;
   const char* text;
-  bool floating;
+  Kind target;
   int number;
 };
 
-class BadValues : public ::testing::TestWithParam<BadValue> {};
+class BadValues : public ListInput, public ::testing::WithParamInterface<BadValue> {};
 
 TEST_P(BadValues, EndTheRunWithTheirError) {
   const BadValue& c = GetParam();
-  Sandbox sb;
-  sb.write_file("d", c.text);
-  connect_old(deck_unit, "d");
   int i = 0;
   real r = 0;
-  const int status = run_end_status([&] {
-    if (c.floating)
-      read_list(deck_unit, {r});
-    else
-      read_list(deck_unit, {i});
-  });
-  EXPECT_EQ(status, exit_io_error);
+  Text<4> t;
+  const Target target = c.target == Kind::integer    ? Target(i)
+                        : c.target == Kind::floating ? Target(r)
+                                                     : Target(t);
   const std::string what =
       c.number == err_syntax ? "list-directed I/O syntax error" : "input conversion error";
-  EXPECT_EQ(sb.first_error_line(),
+  EXPECT_EQ(failure(c.text, {target}),
             "cvsim: severe (" + std::to_string(c.number) + "): " + what + ", unit 9, file d");
 }
+
+constexpr Kind I = Kind::integer, F = Kind::floating, T = Kind::text;
 
 INSTANTIATE_TEST_SUITE_P(
     ListInput, BadValues,
     ::testing::Values(
-        BadValue{"Letters", "abc\n", false, 64}, BadValue{"PointInInteger", "1.0\n", false, 64},
-        BadValue{"ExponentInInteger", "1e3\n", false, 64},
-        BadValue{"AboveIntRange", "2147483648\n", false, 64},
-        BadValue{"BelowIntRange", "-2147483649\n", false, 64},
-        BadValue{"QuotedInteger", "'7'\n", false, 64}, BadValue{"TrailingLetter", "1x\n", true, 64},
-        BadValue{"EmptyExponent", "1e\n", true, 64},
-        BadValue{"BeyondFloatRange", "4e38\n", true, 64}, BadValue{"SignAlone", "-\n", true, 64},
-        BadValue{"PointAlone", ".\n", true, 64}, BadValue{"Inf", "inf\n", true, 64},
-        BadValue{"Nan", "nan\n", true, 64}, BadValue{"QuotedFloat", "'2.5'\n", true, 64},
-        BadValue{"Complex", "(1,2)\n", true, 59}, BadValue{"Parenthesis", "3)\n", false, 59},
-        BadValue{"ZeroRepeat", "0*5\n", false, 59}, BadValue{"ZerosRepeat", "000*5\n", false, 59},
-        // Quotes in a number are characters of it.
-        BadValue{"OpenQuote", "'0\n", false, 64}, BadValue{"TextAfterQuote", "'0'x\n", false, 64},
-        BadValue{"ParenthesisInQuotes", "'(1'\n", true, 59}),
+        BadValue{"Letters", "abc\n", I, 64}, BadValue{"PointInInteger", "1.0\n", I, 64},
+        BadValue{"ExponentInInteger", "1e3\n", I, 64},
+        BadValue{"AboveIntRange", "2147483648\n", I, 64},
+        BadValue{"BelowIntRange", "-2147483649\n", I, 64},
+        BadValue{"QuotedInteger", "'7'\n", I, 64}, BadValue{"TrailingLetter", "1x\n", F, 64},
+        BadValue{"EmptyExponent", "1e\n", F, 64}, BadValue{"BeyondFloatRange", "4e38\n", F, 64},
+        BadValue{"SignAlone", "-\n", F, 64}, BadValue{"PointAlone", ".\n", F, 64},
+        BadValue{"Inf", "inf\n", F, 64}, BadValue{"Nan", "nan\n", F, 64},
+        BadValue{"QuotedFloat", "'2.5'\n", F, 64}, BadValue{"Complex", "(1,2)\n", F, 59},
+        BadValue{"Parenthesis", "3)\n", I, 59}, BadValue{"ZeroRepeat", "0*5\n", I, 59},
+        BadValue{"ZerosRepeat", "000*5\n", I, 59},
+        // Quotes delimit only a text; in a number they are characters of it, and an open
+        // one does not run on into the next line.
+        BadValue{"TextAfterQuoteInFloat", "'ab'c\n", F, 64},
+        BadValue{"TextAfterQuoteInInteger", "'0'x\n", I, 64},
+        BadValue{"OpenQuoteInInteger", "'0\n", I, 64},
+        BadValue{"ParenthesisInQuotesInFloat", "'(1'\n", F, 59},
+        BadValue{"TextAfterQuoteInText", "'ab'c\n", T, 59}),
     [](const ::testing::TestParamInfo<BadValue>& p) { return std::string(p.param.label); });
 
-TEST(ListInputText, ClosingQuoteFollowedByTextIsASyntaxError) {
-  Sandbox sb;
-  sb.write_file("d", "'ab'c\n");
-  connect_old(deck_unit, "d");
-  Text<4> t;
-  EXPECT_EQ(run_end_status([&] { read_list(deck_unit, {t}); }), exit_io_error);
-  EXPECT_EQ(sb.first_error_line(),
-            "cvsim: severe (59): list-directed I/O syntax error, unit 9, file d");
-}
-
-TEST(ListInputText, LimitsOfTheIntegerRange) {
-  Sandbox sb;
-  sb.write_file("d", "2147483647 -2147483648 +5\n");
-  connect_old(deck_unit, "d");
+TEST_F(ListInput, LimitsOfTheIntegerRange) {
+  deck("2147483647 -2147483648 +5\n");
   int a = 0, b = 0, c = 0;
   read_list(deck_unit, {a, b, c});
   EXPECT_EQ(a, 2147483647);

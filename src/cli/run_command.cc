@@ -1,0 +1,175 @@
+// cvsim run: the command's options, the batches they form and the run they start.
+//
+// The batch values are converted by the list-directed rules of the console's batch prompt
+// (convert_integer, convert_real), so that `--dt 0.01` is the float a console answer of 0.01
+// gives, and `--steps 010` is ten steps as typed at the console, not an octal eight.
+#include "cli/run_command.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/run_request.h"
+#include "cli/usage.h"
+#include "textio/list_input.h"
+
+namespace cvsim {
+namespace {
+
+constexpr const char* run_about = "Run a deck in batches of steps, without the console dialogue";
+
+constexpr const char* run_footer =
+    "Each batch starts with --steps and takes the --dt and --print that follow it. Without\n"
+    "batches the run reads the deck and writes the model report only. \"cv.out\", \"cv.set\" and\n"
+    "the step reports on standard output are those of a console run given the same answers;\n"
+    "a summary of the run follows on standard error.\n"
+    "\n"
+    "Exit status: 0 normal end, 1 fatal input/output error, 2 deck rejected, 3 singular\n"
+    "pressure system, 64 usage error.\n"
+    "\n"
+    "Example:\n"
+    "  cvsim run examples/three-node.deck --steps 100 --dt 0.01 --print 10 --dir out";
+
+// The options as CLI11 collects them; the batch values stay text until batches_of converts
+// them in the order they were given.
+struct RunOptions {
+  RunRequest request;
+  bool no_summary = false;
+  std::vector<std::string> steps, dt, print;
+  const CLI::Option* steps_option = nullptr;
+  const CLI::Option* dt_option = nullptr;
+  const CLI::Option* print_option = nullptr;
+};
+
+// Why a batch value's text did not convert: a number its 32-bit type cannot hold, or no
+// number at all. The text has failed convert_integer or convert_real, which take signs,
+// digits and, for a float, a point and an exponent of E or D; what else strtod reads (hex,
+// inf, nan) is no number here.
+std::string not_a_value(std::string text, bool integer) {
+  const std::string quoted = "'" + text + "'";
+  const bool numeric =
+      text.find_first_not_of(integer ? "+-0123456789" : "+-0123456789.eEdD") == std::string::npos;
+  for (char& c : text) {
+    if (c == 'd' || c == 'D') c = 'e';
+  }
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (numeric && !text.empty() && *end == '\0' && std::isfinite(value)) {
+    return quoted + " is beyond the range of a 32-bit " + (integer ? "integer" : "float");
+  }
+  return quoted + " is not " + (integer ? "a whole number" : "a number (for example 0.01 or 1e-2)");
+}
+
+int to_steps(const std::string& text) {
+  int n = 0;
+  if (!convert_integer(text, n)) throw CLI::ValidationError("--steps", not_a_value(text, true));
+  if (n < 1) throw CLI::ValidationError("--steps", text + ": a batch has at least 1 step");
+  return n;
+}
+
+real to_dt(const std::string& text) {
+  real dt = 0.0f;
+  if (!convert_real(text, dt)) throw CLI::ValidationError("--dt", not_a_value(text, false));
+  return dt;
+}
+
+int to_print(const std::string& text) {
+  int mprt = 0;
+  if (!convert_integer(text, mprt)) throw CLI::ValidationError("--print", not_a_value(text, true));
+  return mprt;
+}
+
+// A batch value given before any --steps, or twice in one batch.
+[[noreturn]] void misplaced(const char* name, std::size_t batch) {
+  if (batch == 0) {
+    throw CLI::ValidationError(name, "comes before any --steps: each batch starts with --steps N");
+  }
+  throw CLI::ValidationError(name, "given twice in batch " + std::to_string(batch) +
+                                       ": start the next batch with --steps N");
+}
+
+void require_dt(const std::vector<Batch>& batches, bool has_dt) {
+  if (batches.empty() || has_dt) return;
+  throw CLI::ValidationError("--dt", "missing in batch " + std::to_string(batches.size()) +
+                                         " (--steps " + std::to_string(batches.back().steps) +
+                                         "): every batch needs its time step");
+}
+
+// The batches in the order given: --steps opens a batch; --dt, which every batch needs, and
+// --print, which defaults to the deck's print interval, belong to the batch open.
+std::vector<Batch> batches_of(const CLI::App& run, const RunOptions& o) {
+  std::vector<Batch> batches;
+  std::size_t n_steps = 0, n_dt = 0, n_print = 0;
+  bool has_dt = false;
+  for (const CLI::Option* option : run.parse_order()) {
+    if (option == o.steps_option) {
+      require_dt(batches, has_dt);
+      batches.push_back(Batch{.steps = to_steps(o.steps[n_steps++]), .dt = 0.0f, .print = {}});
+      has_dt = false;
+    } else if (option == o.dt_option) {
+      if (batches.empty() || has_dt) misplaced("--dt", batches.size());
+      batches.back().dt = to_dt(o.dt[n_dt++]);
+      has_dt = true;
+    } else if (option == o.print_option) {
+      if (batches.empty() || batches.back().print) misplaced("--print", batches.size());
+      batches.back().print = to_print(o.print[n_print++]);
+    }
+  }
+  require_dt(batches, has_dt);
+  return batches;
+}
+
+// One value per occurrence, every occurrence kept: the batch options repeat once per batch.
+CLI::Option* add_batch_option(CLI::App& run, const char* name, std::vector<std::string>& into,
+                              const char* type, const char* help) {
+  return run.add_option(name, into, help)
+      ->type_name(type)
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+void add_options(CLI::App& run, RunOptions& o) {
+  run.add_option("DECK", o.request.deck, "The input deck: a path of any length")
+      ->required()
+      ->type_name("");
+  o.steps_option =
+      add_batch_option(run, "--steps", o.steps, "N", "Start a batch of N steps (N at least 1)");
+  o.dt_option = add_batch_option(run, "--dt", o.dt, "S", "The batch's time step, s");
+  o.print_option = add_batch_option(run, "--print", o.print, "M",
+                                    "The batch's print interval, steps (default: the deck's)");
+  run.add_option("--dir", o.request.dir,
+                 "Folder for cv.out and cv.set (default: the current one; made if missing)")
+      ->type_name("DIR");
+  run.add_flag("--overwrite", o.request.overwrite, "Replace a cv.set left by an earlier run");
+  run.add_flag("--no-summary", o.no_summary, "No summary on standard error after the last batch");
+}
+
+// Until the run itself is built the command says so, with the status of an internal error.
+int run_deck(const RunRequest&) {
+  std::cerr << "cvsim run: not built yet\n";
+  return 70;
+}
+
+}  // namespace
+
+void add_run_command(CLI::App& app, int& status) {
+  CLI::App* run = app.add_subcommand("run", run_about);
+  run->group("Commands");
+  set_usage(*run,
+            "cvsim run DECK [--steps N --dt S [--print M]]... [--dir DIR] [--overwrite] "
+            "[--no-summary]");
+  run->footer(run_footer);
+  auto options = std::make_shared<RunOptions>();
+  add_options(*run, *options);
+  run->callback([&status, options, run] {
+    RunRequest request = options->request;
+    request.batches = batches_of(*run, *options);
+    request.summary = !options->no_summary;
+    status = run_deck(request);
+  });
+}
+
+}  // namespace cvsim

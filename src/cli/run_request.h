@@ -1,0 +1,27 @@
+// What `cvsim run` is asked to do: the deck, its batches of steps, the output folder, the flags.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/store.h"
+
+namespace cvsim {
+
+// One batch: what a console run reads at one batch prompt.
+struct Batch {
+  int steps = 0;             // at least 1
+  real dt = 0.0f;            // s, converted as the console converts its answer
+  std::optional<int> print;  // mprt; none: the deck's print interval
+};
+
+struct RunRequest {
+  std::string deck;            // the path as given
+  std::vector<Batch> batches;  // in order; none runs the input phase only
+  std::string dir;             // the folder of "cv.out" and "cv.set"; empty: the current one
+  bool overwrite = false;      // a "cv.set" left by an earlier run may be replaced
+  bool summary = true;         // the summary on standard error after the last batch
+};
+
+}  // namespace cvsim

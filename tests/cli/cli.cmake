@@ -1,0 +1,60 @@
+# The command line's frame, run as a user runs it: help and version on standard output with
+# status 0, every usage error on standard error with its usage line and status 64.
+function(cvsim_cli_case name status)
+  cmake_parse_arguments(CASE "" "STDOUT;STDERR" "ARGS" ${ARGN})
+  string(REPLACE ";" "|" joined "${CASE_ARGS}")
+  add_test(NAME cli.${name}
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:cvsim> -DWORK=${CMAKE_CURRENT_BINARY_DIR}/cli/${name}
+            -DARGS=${joined} -DSTATUS=${status} -DSTDOUT=${CASE_STDOUT} -DSTDERR=${CASE_STDERR}
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/cli_case.cmake)
+endfunction()
+
+set(example "Example:\n  cvsim (run|check) examples/three-node.deck")
+cvsim_cli_case(help 0 ARGS --help
+  STDOUT "^cvsim: .*\nUsage: cvsim COMMAND.*Commands:\n  run .*\n  check .*${example}")
+cvsim_cli_case(help_short 0 ARGS -h STDOUT "Usage: cvsim COMMAND")
+cvsim_cli_case(run_help 0 ARGS run --help
+  STDOUT "Usage: cvsim run DECK \\[--steps N --dt S \\[--print M\\]\\]\\.\\.\\. \\[--dir DIR\\] \\[--overwrite\\] \\[--no-summary\\]\n.*DECK .*--steps N .*--dt S .*--print M .*--dir DIR .*--overwrite .*--no-summary .*Exit status: 0 .* 64 usage error\\..*${example} --steps 100 --dt 0.01 --print 10 --dir out\n$")
+cvsim_cli_case(check_help 0 ARGS check --help STDOUT "Usage: cvsim check DECK\n.*${example}\n$")
+cvsim_cli_case(version 0 ARGS --version STDOUT "^cvsim [0-9]+\\.[0-9]+\\.[0-9]+, single precision\n$")
+
+# Usage errors: the message, then the usage line of the command the arguments chose.
+set(run_usage "\nUsage: cvsim run DECK .*\nRun 'cvsim run --help' for the options and an example\\.\n$")
+cvsim_cli_case(unknown_option 64 ARGS --bogus
+  STDERR "^cvsim: error: The following argument was not expected: --bogus\nUsage: cvsim COMMAND")
+cvsim_cli_case(unknown_command 64 ARGS frobnicate
+  STDERR "^cvsim: error: .*frobnicate\nUsage: cvsim COMMAND")
+cvsim_cli_case(no_command 64 ARGS -- STDERR "^cvsim: error: no command given: run or check\nUsage:")
+cvsim_cli_case(run_unknown_option 64 ARGS run d.deck --steps 1 --dt 1 --bogus
+  STDERR "^cvsim run: error: The following argument was not expected: --bogus${run_usage}")
+cvsim_cli_case(run_no_deck 64 ARGS run --steps 1 --dt 1 STDERR "^cvsim run: error: DECK is required${run_usage}")
+cvsim_cli_case(run_two_decks 64 ARGS run a.deck b.deck STDERR "not expected: b.deck${run_usage}")
+cvsim_cli_case(run_value_missing 64 ARGS run d.deck --steps STDERR "^cvsim run: error: --steps: .*missing${run_usage}")
+cvsim_cli_case(run_dir_missing 64 ARGS run d.deck --dir STDERR "^cvsim run: error: --dir: .*missing${run_usage}")
+cvsim_cli_case(run_steps_letters 64 ARGS run d.deck --steps ten --dt 1
+  STDERR "^cvsim run: error: --steps: 'ten' is not a whole number${run_usage}")
+cvsim_cli_case(run_steps_octal_looking 64 ARGS run d.deck --steps 0x10 --dt 1
+  STDERR "^cvsim run: error: --steps: '0x10' is not a whole number${run_usage}")
+cvsim_cli_case(run_steps_zero 64 ARGS run d.deck --steps 0 --dt 1
+  STDERR "^cvsim run: error: --steps: 0: a batch has at least 1 step${run_usage}")
+cvsim_cli_case(run_steps_too_many 64 ARGS run d.deck --steps 2147483648 --dt 1
+  STDERR "^cvsim run: error: --steps: '2147483648' is beyond the range of a 32-bit integer${run_usage}")
+cvsim_cli_case(run_dt_comma 64 ARGS run d.deck --steps 5 --dt 0,01
+  STDERR "^cvsim run: error: --dt: '0,01' is not a number \\(for example 0.01 or 1e-2\\)${run_usage}")
+cvsim_cli_case(run_dt_nan 64 ARGS run d.deck --steps 5 --dt nan STDERR "'nan' is not a number")
+cvsim_cli_case(run_dt_too_large 64 ARGS run d.deck --steps 5 --dt 1d39
+  STDERR "^cvsim run: error: --dt: '1d39' is beyond the range of a 32-bit float${run_usage}")
+cvsim_cli_case(run_print_decimal 64 ARGS run d.deck --steps 5 --dt 1 --print 2.5
+  STDERR "^cvsim run: error: --print: '2.5' is not a whole number${run_usage}")
+cvsim_cli_case(run_dt_before_steps 64 ARGS run d.deck --dt 0.01 --steps 5
+  STDERR "^cvsim run: error: --dt: comes before any --steps: each batch starts with --steps N${run_usage}")
+cvsim_cli_case(run_print_before_steps 64 ARGS run d.deck --print 5 --steps 5 --dt 1
+  STDERR "^cvsim run: error: --print: comes before any --steps")
+cvsim_cli_case(run_dt_twice 64 ARGS run d.deck --steps 5 --dt 1 --dt 2
+  STDERR "^cvsim run: error: --dt: given twice in batch 1: start the next batch with --steps N${run_usage}")
+cvsim_cli_case(run_print_twice 64 ARGS run d.deck --steps 5 --dt 1 --steps 3 --dt 1 --print 1 --print 2
+  STDERR "^cvsim run: error: --print: given twice in batch 2")
+cvsim_cli_case(run_batch_without_dt 64 ARGS run d.deck --steps 5 --dt 1 --steps 7 --print 2
+  STDERR "^cvsim run: error: --dt: missing in batch 2 \\(--steps 7\\): every batch needs its time step${run_usage}")
+cvsim_cli_case(check_no_deck 64 ARGS check
+  STDERR "^cvsim check: error: DECK is required\nUsage: cvsim check DECK\n")

@@ -9,13 +9,21 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace cvsim::fuzz {
 
+// The work folder, removed when the fuzzer exits (libFuzzer ends with exit()).
+inline char work_folder[] = "/tmp/cvsim-fuzz-XXXXXX";
+
 // Makes a temporary folder and makes it current; the process keeps it for all its inputs.
 inline void enter_work_folder() {
-  char tmpl[] = "/tmp/cvsim-fuzz-XXXXXX";
-  if (::mkdtemp(tmpl) == nullptr || ::chdir(tmpl) != 0) std::abort();
+  if (::mkdtemp(work_folder) == nullptr || ::chdir(work_folder) != 0) std::abort();
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(work_folder, ignored);
+  });
 }
 
 // Writes `size` bytes into a file of the work folder, replacing what it held.

@@ -105,12 +105,14 @@ bool stop_requested() {
 void stop_if_requested() {
   const int sig = caught_signal;
   if (sig == 0) return;
+  // A float's shortest decimal has at most 15 characters (-1.17549435e-38), and the whole
+  // line at most 83 (a signal name of 8, a step count of 20 digits).
   char time_text[32];
   *std::to_chars(time_text, time_text + sizeof time_text - 1, store.time).ptr = '\0';
   char line[128];
-  int n = std::snprintf(line, sizeof line, "cvsim: stopped by %s after step %lld, time %s s\n",
-                        signal_name(sig), static_cast<long long>(steps_done), time_text);
-  if (n > static_cast<int>(sizeof line) - 1) n = sizeof line - 1;
+  const int n =
+      std::snprintf(line, sizeof line, "cvsim: stopped by %s after step %lld, time %s s\n",
+                    signal_name(sig), static_cast<long long>(steps_done), time_text);
   write_error_line(line, static_cast<std::size_t>(n));
   end_run(128 + sig);
 }

@@ -17,7 +17,6 @@
 #include <cstring>
 
 #include "driver/driver.h"
-#include "driver/run_state.h"
 #include "fuzz/fuzz_support.h"
 #include "model/run_end.h"
 #include "textio/stop.h"
@@ -30,12 +29,12 @@ using namespace cvsim;
 // second.
 constexpr std::int64_t max_steps = 200;
 
-int answers_fd = -1, null_fd = -1, errors_fd = -1;
+fuzz::Console console;
 
 // The first line of standard error is a fatal report the input explains.
 bool is_explained_report() {
-  char line[200] = {};
-  if (::pread(errors_fd, line, sizeof line - 1, 0) <= 0) return false;
+  char line[200];
+  if (!fuzz::first_error_line(console, line, sizeof line - 1)) return false;
   int number = 0, unit = 0;
   const char* unit_at = std::strstr(line, ", unit ");
   if (std::sscanf(line, "cvsim: severe (%d)", &number) != 1 || unit_at == nullptr ||
@@ -64,9 +63,7 @@ bool report_ends_whole() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::enter_work_folder();
   fuzz::write_file("answers", "");
-  answers_fd = fuzz::open_once("answers", O_RDONLY);
-  null_fd = fuzz::open_once("/dev/null", O_RDWR);
-  errors_fd = fuzz::open_once("errors", O_RDWR | O_CREAT | O_TRUNC);
+  console = fuzz::open_console();
   return 0;
 }
 
@@ -79,12 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::write_file("answers", data, answers_size);
   fuzz::write_file("fuzz.deck", data + deck_at, size - deck_at);
   fuzz::write_file("cv.out", "");
-  ::unlink("cv.set");
-  if (::lseek(answers_fd, 0, SEEK_SET) != 0 || ::ftruncate(errors_fd, 0) != 0 ||
-      ::lseek(errors_fd, 0, SEEK_SET) != 0) {
-    __builtin_trap();
-  }
-  reset_run_state(answers_fd, null_fd, errors_fd);
+  fuzz::start_run(console);
   limit_steps(max_steps);
   const int status = DRIVER();
   switch (status) {

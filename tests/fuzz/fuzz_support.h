@@ -1,4 +1,4 @@
-// What both fuzz targets share: a work folder made once, the deck written into it per input,
+// What the fuzz targets share: a work folder made once, the deck written into it per input,
 // and the units pointed at files of that folder.
 #pragma once
 
@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "driver/run_state.h"
 
 namespace cvsim::fuzz {
 
@@ -48,6 +50,40 @@ inline int open_once(const char* name, int flags) {
   const int fd = ::open(name, flags | O_CLOEXEC, 0644);
   if (fd < 0) std::abort();
   return fd;
+}
+
+// The console of an in-process run: the answers read from the file "answers", the output
+// thrown away, standard error kept in the file "errors".
+struct Console {
+  int answers = -1, output = -1, errors = -1;
+};
+
+// Opens the console's files once for the process; "answers" must exist.
+inline Console open_console() {
+  return Console{.answers = open_once("answers", O_RDONLY),
+                 .output = open_once("/dev/null", O_RDWR),
+                 .errors = open_once("errors", O_RDWR | O_CREAT | O_TRUNC)};
+}
+
+// Before each input: no "cv.set" (a deck asking for the dump gets a fresh one), the answers
+// read from their start, standard error emptied, every piece of run state reset with the
+// console on these files.
+inline void start_run(const Console& c) {
+  ::unlink("cv.set");
+  if (::lseek(c.answers, 0, SEEK_SET) != 0 || ::ftruncate(c.errors, 0) != 0 ||
+      ::lseek(c.errors, 0, SEEK_SET) != 0) {
+    __builtin_trap();
+  }
+  reset_run_state(c.answers, c.output, c.errors);
+}
+
+// The first line of standard error into `line` (room for n characters and the NUL); false
+// when standard error is empty.
+inline bool first_error_line(const Console& c, char* line, std::size_t n) {
+  const ssize_t k = ::pread(c.errors, line, n, 0);
+  if (k <= 0) return false;
+  line[k] = '\0';
+  return true;
 }
 
 }  // namespace cvsim::fuzz

@@ -5,9 +5,7 @@
 #include "textio/stop.h"
 
 int main(int argc, char** argv) {
-  if (argc <= 1) {
-    cvsim::catch_stop_signals();
-    return cvsim::DRIVER();
-  }
+  cvsim::catch_stop_signals();
+  if (argc <= 1) return cvsim::DRIVER();
   return cvsim::command_line(argc, argv);
 }

@@ -53,7 +53,7 @@ int command_line(int argc, const char* const* argv) {
   use_usage_formatter(app);
   set_usage(app, "cvsim COMMAND [ARGS]...");
   app.set_version_flag("--version", "cvsim " + std::string(cvsim_version) + ", " +
-                                        std::string(precision_name) + " precision");
+                                        std::string(real_name) + " precision");
   app.footer(example);
   int status = 0;
   add_run_command(app, status);

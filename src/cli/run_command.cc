@@ -5,12 +5,14 @@
 // gives, and `--steps 010` is ten steps as typed at the console, not an octal eight.
 #include "cli/run_command.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cli/run_deck.h"
 #include "cli/run_request.h"
 #include "cli/usage.h"
 #include "textio/list_input.h"
@@ -43,7 +45,10 @@ struct RunOptions {
   const CLI::Option* print_option = nullptr;
 };
 
-// Why a batch value's text did not convert: a number its 32-bit type cannot hold, or no
+// The model's real type in a message: a 32-bit float, or a 64-bit double in the double build.
+constexpr const char* real_words = real_name == "single" ? "32-bit float" : "64-bit double";
+
+// Why a batch value's text did not convert: a number its type cannot hold, or no
 // number at all. The text has failed convert_integer or convert_real, which take signs,
 // digits and, for a float, a point and an exponent of E or D; what else strtod reads (hex,
 // inf, nan) is no number here.
@@ -55,9 +60,11 @@ std::string not_a_value(std::string text, bool integer) {
     if (c == 'd' || c == 'D') c = 'e';
   }
   char* end = nullptr;
+  errno = 0;
   const double value = std::strtod(text.c_str(), &end);
-  if (numeric && !text.empty() && *end == '\0' && std::isfinite(value)) {
-    return quoted + " is beyond the range of a 32-bit " + (integer ? "integer" : "float");
+  const bool too_large = errno == ERANGE;  // beyond even a double's range: still a number
+  if (numeric && !text.empty() && *end == '\0' && (std::isfinite(value) || too_large)) {
+    return quoted + " is beyond the range of a " + (integer ? "32-bit integer" : real_words);
   }
   return quoted + " is not " + (integer ? "a whole number" : "a number (for example 0.01 or 1e-2)");
 }
@@ -145,12 +152,6 @@ void add_options(CLI::App& run, RunOptions& o) {
       ->type_name("DIR");
   run.add_flag("--overwrite", o.request.overwrite, "Replace a cv.set left by an earlier run");
   run.add_flag("--no-summary", o.no_summary, "No summary on standard error after the last batch");
-}
-
-// Until the run itself is built the command says so, with the status of an internal error.
-int run_deck(const RunRequest&) {
-  std::cerr << "cvsim run: not built yet\n";
-  return 70;
 }
 
 }  // namespace

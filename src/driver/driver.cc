@@ -34,7 +34,7 @@ void run_batches() {
       done = true;
       continue;
     }
-    repeat_steps(nsteps, [] {
+    repeat_steps(nsteps, [](int) {
       advance_time();
       CV();
       end_of_step();
@@ -67,6 +67,7 @@ int DRIVER() {
     status = exit_io_error;
   }
   if (!close_units() && status == exit_normal) status = exit_io_error;
+  report_stop();
   return status;
 }
 

@@ -6,15 +6,15 @@ namespace cvsim {
 
 int DRIVER();
 
-// The steps of one batch: calls `step` exactly nsteps times, none when nsteps is 0 or less,
-// for every nsteps up to 2147483647. The driver's step counter runs from 1 and stops at
-// nsteps, so it never steps past the largest int.
+// The steps of one batch: calls step(k) for k = 1 to nsteps, none when nsteps is 0 or less,
+// for every nsteps up to 2147483647. The step counter k stops at nsteps, so it never steps
+// past the largest int. For the driver's batches and the command line's alike.
 template <class Step>
 void repeat_steps(int nsteps, Step&& step) {
   if (nsteps <= 0) return;
-  for (int counter = 1;; ++counter) {
-    step();
-    if (counter == nsteps) return;
+  for (int k = 1;; ++k) {
+    step(k);
+    if (k == nsteps) return;
   }
 }
 

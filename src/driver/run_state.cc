@@ -2,6 +2,7 @@
 #include "driver/run_state.h"
 
 #include "input/cvi_vars.h"
+#include "model/run_notes.h"
 #include "model/store.h"
 #include "textio/courout.h"
 #include "textio/stop.h"
@@ -12,6 +13,7 @@ namespace cvsim {
 void reset_run_state(int in_fd, int out_fd, int err_fd) {
   reset_store();
   cvi_vars = CviVars{};
+  run_notes = RunNotes{};
   reset_units(in_fd, out_fd, err_fd);
   reset_courant();
   reset_stop();

@@ -10,6 +10,7 @@ namespace cvsim {
 //   - the model store (reset_store);
 //   - cvi_vars, the input routine's own variables (CVI also starts them afresh, but a stage
 //     run alone does not);
+//   - run_notes, the counts and the singular row the command line's summary reads;
 //   - the unit records of textio: connections, output buffers, the line and value in hand
 //     with the decimal scratch text, and the standard error descriptor (reset_units, which
 //     first closes every file a run left open);

@@ -4,22 +4,30 @@
 
 #include <cmath>
 
+#include "model/run_notes.h"
+
 namespace cvsim {
 namespace {
 
-// Raises p to 1.0 unless it is greater (NaN and negatives included) and writes it back.
+// Raises p to 1.0 unless it is greater (NaN and negatives included) and writes it back. A
+// node pressure that changes is noted for the run summary.
 real limit_low(real& p) {
   real q = p;
-  if (!(q > 1.0f)) q = 1.0f;
+  if (!(q > 1.0f)) {
+    if (q != 1.0f) note_pressure_limit(p, true);
+    q = 1.0f;
+  }
   p = q;
   return q;
 }
 
 // The vapour fits end short of the critical point: p is also lowered to 3180.0.
 real limit_low_high(real& p) {
-  real q = p;
-  if (!(q > 1.0f)) q = 1.0f;
-  if (q > 3180.0f) q = 3180.0f;
+  real q = limit_low(p);
+  if (q > 3180.0f) {
+    note_pressure_limit(p, false);
+    q = 3180.0f;
+  }
   p = q;
   return q;
 }

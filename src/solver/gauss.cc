@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "model/run_end.h"
+#include "model/run_notes.h"
 #include "model/store.h"
 #include "textio/records.h"
 #include "textio/units.h"
@@ -23,6 +24,7 @@ constexpr real pivot_threshold = 1.0e-05f;
 void check_pivot(real p, int k) {
   if (!(std::fabs(double(p)) - double(pivot_threshold) > 0.0)) {
     write_list(console_out, {" singularity for row", k});
+    run_notes.singular_row = k;
     end_run(exit_singular);
   }
 }

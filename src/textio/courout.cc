@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "model/run_notes.h"
 #include "textio/records.h"
 #include "textio/units.h"
 
@@ -95,6 +96,7 @@ void COUROUT() {
   report_nodes();
   report_links();
   s.mprtflg = 0;
+  ++run_notes.step_reports;
   flush_units();
 }
 

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <string_view>
 
 #include "model/run_end.h"
 #include "model/store.h"
@@ -27,6 +28,7 @@ int wake_read = -1;
 int wake_write = -1;
 bool installed = false;
 
+int stopped_by = 0;  // the signal that ended the run, 0 for none
 std::int64_t steps_done = 0;
 std::int64_t step_limit = -1;  // none
 
@@ -100,11 +102,17 @@ bool stop_requested() {
   return caught_signal != 0;
 }
 
-// The stop line: the signal, the steps done in the run, and `time` as the shortest decimal
-// that reads back to the same float.
 void stop_if_requested() {
   const int sig = caught_signal;
   if (sig == 0) return;
+  stopped_by = sig;
+  end_run(128 + sig);
+}
+
+// The steps done in the run, and `time` as the shortest decimal that reads back to the same
+// float.
+void report_stop() {
+  if (stopped_by == 0) return;
   // A float's shortest decimal has at most 15 characters (-1.17549435e-38), and the whole
   // line at most 83 (a signal name of 8, a step count of 20 digits).
   char time_text[32];
@@ -112,9 +120,8 @@ void stop_if_requested() {
   char line[128];
   const int n =
       std::snprintf(line, sizeof line, "cvsim: stopped by %s after step %lld, time %s s\n",
-                    signal_name(sig), static_cast<long long>(steps_done), time_text);
-  write_error_line(line, static_cast<std::size_t>(n));
-  end_run(128 + sig);
+                    signal_name(stopped_by), static_cast<long long>(steps_done), time_text);
+  write_error_text(std::string_view(line, static_cast<std::size_t>(n)));
 }
 
 void end_of_step() {
@@ -142,6 +149,7 @@ void limit_steps(std::int64_t steps) {
 
 void reset_stop() {
   caught_signal = 0;
+  stopped_by = 0;
   steps_done = 0;
   step_limit = -1;
   char drain[64];

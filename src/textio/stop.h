@@ -2,13 +2,13 @@
 // that acts on them, and the step limit of a bounded run.
 //
 // SIGINT, SIGTERM and SIGHUP only note the request; the run stops at the next step boundary or
-// line read, so the record or the step in hand is finished. The stop writes one line on
-// standard error, "cvsim: stopped by SIGINT after step N, time T", and ends the run (RunEnd)
-// with status 128 + the signal number; the driver then flushes every complete record and
-// closes the files. A console read that waits for the operator is woken by the signal.
+// line read, so the record or the step in hand is finished, and ends (RunEnd) with status
+// 128 + the signal number. The owner of the run flushes every complete record, closes the
+// files, then calls report_stop for the one line on standard error, "cvsim: stopped by SIGINT
+// after step N, time T s". A console read that waits for the operator is woken by the signal.
 //
-// Every loop that takes steps calls end_of_step() after each one: the driver's batches and the
-// command line's run loop alike.
+// Every loop that takes steps calls end_of_step() after each one, and every owner of a run
+// calls report_stop() after closing the units: the driver and the command line's run alike.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +27,13 @@ void catch_stop_signals();
 // True once a stop signal has been caught.
 bool stop_requested();
 
-// Ends the run for a caught stop signal, if there is one: writes the stop line and throws
-// RunEnd with 128 + the signal number.
+// Ends the run for a caught stop signal, if there is one: throws RunEnd with 128 + the signal
+// number.
 void stop_if_requested();
+
+// After a run that a stop signal ended, once its files are closed: writes the stop line, the
+// signal, the steps done and `time`. Writes nothing after any other end.
+void report_stop();
 
 // After each whole step: counts it, then stops the run for a caught signal, or ends it with
 // exit_step_limit once the step limit is reached.

@@ -2,6 +2,7 @@
 #include "textio/units.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,12 +27,14 @@ InUnit deck_in_unit{.number = deck_unit};
 int err_fd = 2;
 
 // The name used to connect, without leading and trailing blanks, NUL-terminated into `out`.
-void set_name(char* out, std::string_view name) {
+// False when it does not fit; `out` then holds as much of it as fits.
+bool set_name(char* out, std::string_view name) {
   while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   const std::size_t n = name.size() < name_room - 1 ? name.size() : name_room - 1;
   std::memcpy(out, name.data(), n);
   out[n] = '\0';
+  return n == name.size();
 }
 
 bool write_all(int fd, const char* p, std::size_t n) {
@@ -87,12 +90,11 @@ const char* unit_name(int number) {
   return "";
 }
 
-// Writes one report line on standard error; never buffered. The longest line is some 90
-// characters: the prefix and number (20), the longest message (32), ", unit NN, file " (16)
-// and a file name (a deck name has at most 16 characters); 256 leaves room, and a longer
-// name would be cut, not overrun.
+// Writes one report line on standard error; never buffered. The longest line is the prefix
+// and number (20 characters), the longest message (32), ", unit NN, file " (16) and a file
+// name of up to name_room - 1 characters: name_room + 128 holds it.
 void report(int number, int unit) {
-  char line[256];
+  char line[name_room + 128];
   int n = std::snprintf(line, sizeof line, "cvsim: severe (%d): %s, unit %d, file %s\n", number,
                         message(number), unit, unit_name(unit));
   if (n > static_cast<int>(sizeof line) - 1) n = sizeof line - 1;
@@ -100,13 +102,14 @@ void report(int number, int unit) {
 }
 
 // For a failed read, a second line that locates it for the user: "cvsim: " (7), the unit's
-// file name (at most 16 for a deck, "stdin" for the console), ", line " (7), the line number
-// (at most 20 digits), ": " and at most 120 characters of the line itself, so that one long
-// line cannot flood standard error: at most 173 characters and the line end in 200.
+// file name (at most name_room - 1 characters, "stdin" for the console), ", line " (7), the
+// line number (at most 20 digits), ": " and at most 120 characters of the line itself, so that
+// one long line cannot flood standard error: at most name_room + 156 characters and the line
+// end in name_room + 200.
 void locate(int number, int unit) {
   if (unit != console_in && unit != deck_unit) return;
   const InUnit& u = in_unit(unit);
-  char line[200];
+  char line[name_room + 200];
   int n = 0;
   if (number == err_eof) {
     n = std::snprintf(line, sizeof line, "cvsim: %s ends after line %ld\n", unit_name(unit),
@@ -194,6 +197,18 @@ void end_line(InUnit& u) {
   if (u.line.size() > line_room) fatal_io(err_record_too_long, u.number);
 }
 
+// Connects unit 10 for writing from its start, with `create` (O_CREAT or 0) for a missing file.
+void connect_out(int unit, std::string_view name, int create) {
+  OutUnit& u = out_unit(unit);
+  if (!set_name(u.name, name)) fatal_io(err_open, unit);
+  const int fd = open_file(u.name, O_WRONLY | create);
+  if (fd < 0) fatal_io(open_error(errno), unit);
+  u.fd = fd;
+  u.owns_fd = true;
+  u.connected = true;
+  u.truncate_pending = true;
+}
+
 }  // namespace
 
 OutUnit& out_unit(int number) {
@@ -217,11 +232,7 @@ void fatal_io(int number, int unit) {
 
 void report_no_memory() {
   constexpr char line[] = "cvsim: severe (41): insufficient virtual memory\n";
-  write_error_line(line, sizeof line - 1);
-}
-
-void write_error_line(const char* text, std::size_t n) {
-  write_all(err_fd, text, n);
+  write_error_text(line);
 }
 
 int move_above_console(int fd) {
@@ -290,15 +301,14 @@ void flush_for_console_read() {
 
 bool file_exists(std::string_view name) {
   char path[name_room];
-  set_name(path, name);
   struct stat st;
-  return path[0] != '\0' && ::stat(path, &st) == 0;
+  return set_name(path, name) && path[0] != '\0' && ::stat(path, &st) == 0;
 }
 
 void connect_old(int unit, std::string_view name) {
   if (unit == deck_unit) {
     InUnit& u = deck_in_unit;
-    set_name(u.name, name);
+    if (!set_name(u.name, name)) fatal_io(err_open, unit);
     const int fd = open_file(u.name, O_RDONLY);
     if (fd < 0) fatal_io(open_error(errno), unit);
     struct stat st;
@@ -311,19 +321,16 @@ void connect_old(int unit, std::string_view name) {
     u.connected = true;
     return;
   }
-  OutUnit& u = out_unit(unit);
-  set_name(u.name, name);
-  const int fd = open_file(u.name, O_WRONLY);
-  if (fd < 0) fatal_io(open_error(errno), unit);
-  u.fd = fd;
-  u.owns_fd = true;
-  u.connected = true;
-  u.truncate_pending = true;
+  connect_out(unit, name, 0);
+}
+
+void connect_or_create(int unit, std::string_view name) {
+  connect_out(unit, name, O_CREAT);
 }
 
 void connect_new(int unit, std::string_view name) {
   OutUnit& u = out_unit(unit);
-  set_name(u.name, name);
+  if (!set_name(u.name, name)) fatal_io(err_open, unit);
   const int fd = open_file(u.name, O_WRONLY | O_CREAT | O_EXCL);
   if (fd < 0) fatal_io(errno == EEXIST ? err_exists : open_error(errno), unit);
   u.fd = fd;
@@ -391,6 +398,30 @@ void reset_units(int in_fd, int out_fd, int error_fd) {
   console_in_unit.connected = true;
   deck_in_unit.number = deck_unit;
   err_fd = error_fd;
+}
+
+void write_error_text(std::string_view text) {
+  write_all(err_fd, text.data(), text.size());
+}
+
+int error_terminal_width() {
+  if (::isatty(err_fd) != 1) return 0;
+  struct winsize size {};
+  if (::ioctl(err_fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 80;
+  return size.ws_col;
+}
+
+bool console_is_terminal() {
+  return ::isatty(console_out_unit.fd) == 1;
+}
+
+void flush_console() {
+  flush_or_fail(console_out_unit);
+}
+
+std::string_view pending_records(int number) {
+  const OutUnit& u = out_unit(number);
+  return std::string_view(u.buf, u.used);
 }
 
 }  // namespace cvsim

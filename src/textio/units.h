@@ -7,6 +7,7 @@
 // status 1).
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -44,9 +45,6 @@ inline constexpr std::size_t line_room = std::size_t{1} << 20;
 // failed, at a point that names no unit. The caller ends the run.
 void report_no_memory();
 
-// Writes n characters, one whole line with its line end, on standard error; never buffered.
-void write_error_line(const char* text, std::size_t n);
-
 // True when a file of that name exists (trailing blanks removed); a directory counts.
 bool file_exists(std::string_view name);
 
@@ -56,6 +54,9 @@ void connect_old(int unit, std::string_view name);
 
 // Connects unit 11 to a file that must not exist yet, created empty.
 void connect_new(int unit, std::string_view name);
+
+// Connects unit 10 as connect_old does, creating the file empty when it is missing.
+void connect_or_create(int unit, std::string_view name);
 
 // A flush point: every output unit's buffered records are written.
 void flush_units();
@@ -74,14 +75,35 @@ void reset_units(int in_fd = 0, int out_fd = 1, int err_fd = 2);
 // with errno set, fd closed either way.
 int move_above_console(int fd);
 
+// For the command line, which writes besides the units' records.
+
+// Writes text on standard error at once, unbuffered, like the fatal reports (and, in textio,
+// the report of an exhausted allocation and the stop line).
+void write_error_text(std::string_view text);
+
+// The width in columns of the terminal standard error is, or 0 when it is not a terminal.
+int error_terminal_width();
+
+// True when the console output is a terminal.
+bool console_is_terminal();
+
+// Writes out the console's buffered records now.
+void flush_console();
+
+// The records of an output unit not written out yet, line ends included.
+std::string_view pending_records(int number);
+
 // Internal to textio: the unit records the readers and writers work on. All of them are
 // static. Output records are built and buffered in fixed arrays and never allocate; an input
 // unit holds the line and the value in hand in std::string, which grows to the longest line
 // read so far (at most line_room) and is reused after that, so only a line longer than every
 // earlier one allocates.
 
-// Room for a file name as used to connect it (deck names are 16 characters).
-inline constexpr int name_room = 64;
+// Room for a file name as used to connect it, NUL included. The console's names have 16
+// characters, but the command line names its files by path, and a fatal report must name the
+// file the run used: PATH_MAX holds every path the system can open. A longer name cannot be
+// connected (open failure), rather than being cut to another file's name.
+inline constexpr int name_room = PATH_MAX;
 
 // An output buffer holds many records; it is written at the flush points or when full.
 inline constexpr std::size_t out_buffer_room = 1 << 16;

@@ -1,10 +1,14 @@
 # The command line's frame, run as a user runs it: help and version on standard output with
 # status 0, every usage error on standard error with its usage line and status 64.
+# PROGRAM names the program's target (cvsim when not given).
 function(cvsim_cli_case name status)
-  cmake_parse_arguments(CASE "" "STDOUT;STDERR" "ARGS" ${ARGN})
+  cmake_parse_arguments(CASE "" "STDOUT;STDERR;PROGRAM" "ARGS" ${ARGN})
   string(REPLACE ";" "|" joined "${CASE_ARGS}")
+  if(NOT CASE_PROGRAM)
+    set(CASE_PROGRAM cvsim)
+  endif()
   add_test(NAME cli.${name}
-    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:cvsim> -DWORK=${CMAKE_CURRENT_BINARY_DIR}/cli/${name}
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${CASE_PROGRAM}> -DWORK=${CMAKE_CURRENT_BINARY_DIR}/cli/${name}
             -DARGS=${joined} -DSTATUS=${status} -DSTDOUT=${CASE_STDOUT} -DSTDERR=${CASE_STDERR}
             -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/cli_case.cmake)
 endfunction()
@@ -58,3 +62,11 @@ cvsim_cli_case(run_batch_without_dt 64 ARGS run d.deck --steps 5 --dt 1 --steps 
   STDERR "^cvsim run: error: --dt: missing in batch 2 \\(--steps 7\\): every batch needs its time step${run_usage}")
 cvsim_cli_case(check_no_deck 64 ARGS check
   STDERR "^cvsim check: error: DECK is required\nUsage: cvsim check DECK\n")
+
+# The double program names its precision, and its own range, the same way.
+if(cvsim_double_too)
+  cvsim_cli_case(version_double 0 PROGRAM cvsim_double ARGS --version
+    STDOUT "^cvsim [0-9]+\\.[0-9]+\\.[0-9]+, double precision\n$")
+  cvsim_cli_case(run_dt_too_large_double 64 PROGRAM cvsim_double ARGS run d.deck --steps 5 --dt 1d309
+    STDERR "^cvsim run: error: --dt: '1d309' is beyond the range of a 64-bit double${run_usage}")
+endif()

@@ -144,8 +144,13 @@ TEST(Driver, BatchAnswerForms) {
 TEST(Driver, BatchTakesExactlyItsStepCount) {
   for (const int nsteps : {-2147483647 - 1, -1, 0, 1, 2, 1000, 2147483647}) {
     std::int64_t steps = 0;
-    repeat_steps(nsteps, [&] { ++steps; });
+    int last = 0;
+    repeat_steps(nsteps, [&](int k) {
+      ++steps;
+      last = k;
+    });
     EXPECT_EQ(steps, nsteps < 0 ? 0 : nsteps);
+    EXPECT_EQ(last, nsteps < 0 ? 0 : nsteps);
   }
 }
 

@@ -22,7 +22,7 @@ cases=(
   deck-never-ends-a-line console-quote-never-closes
   stdout-closed stderr-closed stdin-closed
   sigint-during-steps sigterm-during-steps sighup-during-steps
-  sigint-at-batch-prompt sigterm-at-deck-prompt
+  sigint-at-batch-prompt sigterm-at-deck-prompt sigterm-during-command-line-run
   cv-out-reaches-file-size-limit stdout-reader-gone
 )
 if [ "${1:-}" = --list ]; then
@@ -95,10 +95,12 @@ run_closed() {
 }
 
 # Starts the program in the background in $run_dir, console input from the file or FIFO $1,
-# with the stop signals at their default actions whatever the shell has made of them (a
-# background command of a script ignores SIGINT); leaves `pid`.
+# further arguments its command line, with the stop signals at their default actions whatever
+# the shell has made of them (a background command of a script ignores SIGINT); leaves `pid`.
 start() {
-  (cd "$run_dir" && exec env --default-signal=HUP,INT,TERM "$program" <"$1" \
+  local input=$1
+  shift
+  (cd "$run_dir" && exec env --default-signal=HUP,INT,TERM "$program" "$@" <"$input" \
     >"$top/console" 2>"$top/stderr") &
   pid=$!
 }
@@ -108,7 +110,7 @@ wait_for() {
   local i
   for ((i = 0; i < 400; ++i)); do
     if [ -n "$2" ] && grep -qF -- "$2" "$1" 2>/dev/null; then return 0; fi
-    if [ -n "${3:-}" ] && [ "$(stat -c %s "$1")" -gt "$3" ]; then return 0; fi
+    if [ -n "${3:-}" ] && [ "$(stat -c %s "$1" 2>/dev/null || echo 0)" -gt "$3" ]; then return 0; fi
     sleep 0.05
   done
   fail "waited in vain for $1"
@@ -404,6 +406,22 @@ case "$name" in
       expect_console $'Provide name of the input file:\n'
       expect_untouched
     fi
+    ;;
+  sigterm-during-command-line-run)
+    # The command line's run stops the same way: "cv.out" is that of a run of the steps the
+    # stop line names, and no summary follows the stop line.
+    chain_deck >"$run_dir/d.deck"
+    start /dev/null run d.deck --steps 1000000 --dt 0.001 --print 1 --dir out
+    wait_for "$run_dir/out/cv.out" "" 1000000 || exit 1
+    stop_with TERM
+    expect_status 143
+    expect_stop_line SIGTERM
+    [ "$stopped_after" -ge 1 ] && [ "$stopped_after" -lt 1000000 ] ||
+      fail "stopped after step $stopped_after"
+    (cd "$run_dir" && "$program" run d.deck --steps "$stopped_after" --dt 0.001 --print 1 \
+      --dir ref --no-summary >"$top/ref.console" 2>"$top/ref.stderr")
+    expect_same "$run_dir/out/cv.out" "$run_dir/ref/cv.out"
+    expect_same "$top/console" "$top/ref.console"
     ;;
   stdout-reader-gone)
     # The console is a pipe whose reader goes after 100 KB of the 1 MB a normal run writes:

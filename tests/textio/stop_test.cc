@@ -40,6 +40,8 @@ TEST_F(Stop, AtTheStepBoundaryAfterTheSignal) {
   std::raise(SIGTERM);
   EXPECT_TRUE(stop_requested());
   EXPECT_EQ(run_end_status([] { end_of_step(); }), 128 + SIGTERM);
+  EXPECT_EQ(sb_.errors(), "");  // the line comes once the files are closed
+  report_stop();
   EXPECT_EQ(sb_.errors(), "cvsim: stopped by SIGTERM after step 2, time 0.37 s\n");
 }
 
@@ -59,6 +61,7 @@ TEST_F(Stop, ConsoleReadThatWaitsEndsTheSameWay) {
   ::close(ends[0]);
   ::close(ends[1]);
   EXPECT_EQ(status, 128 + SIGINT);
+  report_stop();
   EXPECT_EQ(sb_.errors(), "cvsim: stopped by SIGINT after step 0, time 0 s\n");
 }
 
@@ -80,7 +83,8 @@ TEST(StepLimit, EndsTheRunAtItsStep) {
   end_of_step();
   end_of_step();
   EXPECT_EQ(run_end_status([] { end_of_step(); }), exit_step_limit);
-  EXPECT_EQ(sb.errors(), "");
+  report_stop();
+  EXPECT_EQ(sb.errors(), "");  // no signal, no stop line
   reset_stop();
   EXPECT_EQ(run_end_status([] { end_of_step(); }), -1);  // no limit after the reset
 }

@@ -1,0 +1,29 @@
+// The batches of a command-line run, step by step, and what it watches after each step.
+#pragma once
+
+#include <vector>
+
+#include "cli/progress.h"
+#include "cli/run_figures.h"
+#include "cli/run_position.h"
+#include "cli/run_request.h"
+
+namespace cvsim {
+
+// What the run watches between its steps, owned by the run for its whole length.
+struct RunWatch {
+  RunPosition at;
+  RunFigures figures;
+  Progress progress;
+  // The console is a terminal: each step report is shown as it is written, not when the
+  // console's buffer fills.
+  bool live_console = false;
+  std::uint64_t reports_shown = 0;
+};
+
+// Runs the batches in order, from the model the input phase left; `deck_mprt` is the deck's
+// print interval, for a batch without its own. May end the run as a step does (a singular
+// pressure system, an output failure).
+void run_batches(const std::vector<Batch>& batches, int deck_mprt, RunWatch& watch);
+
+}  // namespace cvsim

@@ -110,11 +110,12 @@ void stop_if_requested() {
 }
 
 // The steps done in the run, and `time` as the shortest decimal that reads back to the same
-// float.
+// real.
 void report_stop() {
   if (stopped_by == 0) return;
-  // A float's shortest decimal has at most 15 characters (-1.17549435e-38), and the whole
-  // line at most 83 (a signal name of 8, a step count of 20 digits).
+  // A real's shortest decimal has at most 24 characters (-2.2250738585072014e-308 in the
+  // double build, 15 for a float), and the whole line at most 92 (a signal name of 8, a step
+  // count of 20 digits).
   char time_text[32];
   *std::to_chars(time_text, time_text + sizeof time_text - 1, store.time).ptr = '\0';
   char line[128];

@@ -7,9 +7,10 @@ CMAKE ?= cmake
 all: release
 
 # Every Debian package the build, the tests, the benchmarks and the fuzz targets need; `make
-# deps` installs the missing ones (as root) or prints the command that does.
+# deps` installs the missing ones (as root) or prints the command that does. gnuplot-nox draws
+# the pictures of `cvsim plot`; parallel runs the parameter study of docs/studies.md.
 DEPS_PACKAGES = git g++ make cmake libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev clang \
-  libclang-rt-14-dev util-linux
+  libclang-rt-14-dev util-linux gnuplot-nox parallel
 deps:
 	@bash tools/deps.sh $(DEPS_PACKAGES)
 

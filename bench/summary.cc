@@ -12,6 +12,8 @@ namespace {
 constexpr double step_target = 1.5;
 // A report step may cost this many times a silent step.
 constexpr double report_target = 3.0;
+// A step with a trend row may cost this many times a report step.
+constexpr double trend_target = 1.0;
 
 const char* verdict(bool met) {
   return met ? "met" : "MISSED";
@@ -89,7 +91,7 @@ void SummaryReporter::print_targets() const {
   const Figure* step = find("step/25");
   const Figure* report = find("report_step/25");
   std::printf(
-      "  no heap allocation in a step or a report: %s\n",
+      "  no heap allocation in a step, a report or a trend row: %s\n",
       step == nullptr && report == nullptr ? "not measured" : verdict(allocation_failures() == 0));
   const Figure* props = find("props/25");
   const Figure* gauss = find("gauss/25");
@@ -103,6 +105,12 @@ void SummaryReporter::print_targets() const {
     const double ratio = report->ns / step->ns;
     std::printf("  report step / silent step = %.2f (at most %.1f): %s\n", ratio, report_target,
                 verdict(!(ratio > report_target)));
+  }
+  const Figure* trend = find("trend_step/25");
+  if (trend != nullptr && report != nullptr) {
+    const double ratio = trend->ns / report->ns;
+    std::printf("  step with a trend row / report step = %.2f (at most %.1f): %s\n", ratio,
+                trend_target, verdict(!(ratio > trend_target)));
   }
   const Figure* run = find("whole_run/100000");
   if (run != nullptr) {

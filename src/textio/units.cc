@@ -235,6 +235,15 @@ void report_no_memory() {
   write_error_text(line);
 }
 
+void hold_console_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor, fd itself: those below it are open.
+    const int held = ::open("/dev/null", (fd == 0 ? O_WRONLY : O_RDONLY));
+    if (held >= 0 && held != fd) ::close(held);
+  }
+}
+
 int move_above_console(int fd) {
   if (fd > 2) return fd;
   const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);

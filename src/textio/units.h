@@ -75,6 +75,12 @@ void reset_units(int in_fd = 0, int out_fd = 1, int err_fd = 2);
 // with errno set, fd closed either way.
 int move_above_console(int fd);
 
+// At program start: a closed standard input, output or error is held by /dev/null, opened so
+// that it fails as the closed descriptor would (standard input for writing only, the others
+// for reading only), so that no file the process opens later (the command line's trend, a
+// plot script) takes its number. Without /dev/null the units still keep off 0 to 2.
+void hold_console_descriptors();
+
 // For the command line, which writes besides the units' records.
 
 // Writes text on standard error at once, unbuffered, like the fatal reports (and, in textio,

@@ -13,6 +13,7 @@
 #include "cli/trend.h"
 #include "model/run_end.h"
 #include "model/store.h"
+#include "textio/stop.h"
 #include "textio/units.h"
 
 namespace cvsim {
@@ -75,6 +76,7 @@ int run_deck(const RunRequest& request) {
   // run's failure.
   if (!trend.close() && status == exit_normal) status = exit_io_error;
   if (!close_units() && status == exit_normal) status = exit_io_error;
+  report_stop();
   report_end(status, message, request, w, stepping);
   if (!request.save.empty() && stepping && status != exit_normal && !not_saved) {
     not_saved =

@@ -3,12 +3,15 @@
 // Per step, in this order: the one time advance (advance_time), the point where boundary values
 // scheduled for the new time are applied, the step (CV), and the point after the step, where
 // the run's figures are noted, the console and the status line are kept up and each trend row
-// is written. A batch sets `dt` and `mprt` as the console's answers to a batch prompt do.
+// is written, then the stop check (a caught SIGINT, SIGTERM or SIGHUP ends the run there). A batch
+// sets `dt` and `mprt` as the console's answers to a batch prompt do.
 #include "cli/run_loop.h"
 
+#include "driver/driver.h"
 #include "model/run_notes.h"
 #include "model/store.h"
 #include "step/cv.h"
+#include "textio/stop.h"
 #include "textio/units.h"
 
 namespace cvsim {
@@ -35,7 +38,7 @@ void run_batch(const Batch& batch, int mprt, const Schedule& schedule, RunWatch&
   s.mprt = mprt;
   w.at.batch_steps = batch.steps;
   note_batch_start(w.figures);
-  for (int step = 1; step <= batch.steps; ++step) {
+  repeat_steps(batch.steps, [&w, &s, &schedule](int step) {
     w.at.step = step;
     ++w.at.run_step;
     advance_time();
@@ -43,7 +46,8 @@ void run_batch(const Batch& batch, int mprt, const Schedule& schedule, RunWatch&
     apply_schedule(schedule, s.time);
     CV();
     after_step(w);
-  }
+    end_of_step();
+  });
   note_batch_end(w.figures, batch.steps);
 }
 

@@ -158,11 +158,7 @@ bool RecordRead::take(std::string_view field, Target target) {
   const Place at = problem_place();
   if (problem_.number == err_eof) {
     walk_.stopped = true;
-    const std::string end = at.line == 0 ? "the deck is empty"
-                            : !problem_.found.empty()
-                                ? name_ + ": " + open_quote(field, problem_.found)
-                                : early_end(field);
-    walk_.report(Severity::error, at, end);
+    walk_.report(Severity::error, at, at.line == 0 ? "the deck is empty" : early_end(field));
   } else {
     walk_.report(Severity::error, at,
                  name_ + ": " + bad_value(field, target.kind(), problem_.number, problem_.found));
@@ -170,9 +166,8 @@ bool RecordRead::take(std::string_view field, Target target) {
   // An early end, or a decimal where an integer belongs, is how a record missing or extra
   // above shows.
   const bool shifted =
-      problem_.number == err_eof
-          ? problem_.found.empty()
-          : target.kind() == Target::Kind::integer && problem_.found.find('.') != std::string::npos;
+      problem_.number == err_eof ||
+      (target.kind() == Target::Kind::integer && problem_.found.find('.') != std::string::npos);
   if (section_ != nullptr && shifted) walk_.note_layout(at);
   return false;
 }
@@ -459,8 +454,13 @@ void DeckWalk::check_rest() {
   ReadProblem problem;
   ListRead read(deck_unit, &problem);
   Text<80> value;
-  if (!read.next(value)) return;  // the end of the deck, or a slash: nothing but a comment
-  report(Severity::warning, {read.line(), read.column()}, text_after_deck(value.view()));
+  if (read.next(value)) {
+    report(Severity::warning, {read.line(), read.column()}, text_after_deck(value.view()));
+  } else if (problem.number == err_eof && !problem.found.empty()) {
+    // A quote opened after the last record and never closed.
+    report(Severity::warning, {problem.line, problem.column}, text_after_deck(problem.found));
+  }
+  // Otherwise the deck ends there, or a slash makes the rest a comment.
 }
 
 void DeckWalk::run() {

@@ -66,9 +66,6 @@ std::string bad_value(std::string_view field, Target::Kind kind, int number,
   if (number == err_syntax && repeat_of_zero(found)) {
     return name + ": a repeat count must be 1 or more" + what;
   }
-  if (number == err_syntax && !found.empty() && (found[0] == '\'' || found[0] == '"')) {
-    return name + ": a quoted value must end at a blank, a comma or a slash" + what;
-  }
   const std::string_view value = after_repeat(found);
   if (kind == Target::Kind::integer) {
     if (beyond_range(value, kind)) {
@@ -93,11 +90,6 @@ std::string deck_ends_in_record(const std::string& name, std::string_view field,
   const std::string found = " (" + to_string(nth - 1) + " of " + plural(count, kind) + " found)";
   if (taken == 0) return "the deck ends before " + name + found;
   return "the deck ends inside " + name + ", before " + quoted(field) + found;
-}
-
-std::string open_quote(std::string_view field, std::string_view quote) {
-  return quoted(field) + ": the deck ends inside the value that begins here with a quote (" +
-         std::string(quote) + "); is its closing quote missing?";
 }
 
 std::string record_takes_next(const std::string& name, long first_line, long last_line,

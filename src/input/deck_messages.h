@@ -26,9 +26,6 @@ std::string deck_ends_in_record(const std::string& name, std::string_view field,
 std::string deck_ends_in_record(const std::string& name, std::string_view field, int taken,
                                 const std::string& kind, int nth, int count);
 
-// The end of the deck inside a value that begins with `quote` and was never closed.
-std::string open_quote(std::string_view field, std::string_view quote);
-
 // A record that ran from `first_line` onto `last_line` and left `rest` unread there.
 std::string record_takes_next(const std::string& name, long first_line, long last_line,
                               std::string_view rest);

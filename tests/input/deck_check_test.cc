@@ -106,12 +106,11 @@ INSTANTIATE_TEST_SUITE_P(
               "d:11:20: error: node 1: 'hvol' must be a number from -3.4028235e+38 to "
               "3.4028235e+38, found '1e50'",
               "d:12:3: error: node 2: 'avol' must be a number, found '(1.0)'",
-              "d:13:7: error: node 3: 'vol': a quoted value must end at a blank, a comma or a "
-              "slash, found ''x'y'"}},
-        Case{"QuoteNeverClosed",
+              "d:13:7: error: node 3: 'vol' must be a number, found ''x'y'"}},
+        // A quote in a number is part of the value: it never runs on into later lines.
+        Case{"QuoteInANumber",
              three_node({{9, "1 1 2 '1.0 2.0 0.5 0.0 20.0"}}),
-             {"d:9:7: error: link 1: 'rlink': the deck ends inside the value that begins here "
-              "with a quote ('); is its closing quote missing?"}},
+             {"d:9:7: error: link 1: 'rlink' must be a number, found ''1.0'"}},
         Case{"UnreadableCount",
              three_node({{6, "two"}}),
              {"d:6:1: error: boundary count: 'nbnd' must be an integer, found 'two'",

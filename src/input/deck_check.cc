@@ -75,11 +75,7 @@ struct Section {
 class RecordRead {
  public:
   RecordRead(DeckWalk& walk, std::string name, Section* section = nullptr, int nth = 0)
-      : walk_(walk),
-        read_(deck_unit, &problem_),
-        name_(std::move(name)),
-        section_(section),
-        nth_(nth) {}
+      : walk_(walk), read_(deck_unit), name_(std::move(name)), section_(section), nth_(nth) {}
 
   // Reads the next value into `target`; false once the record has ended: a slash, a read
   // problem (reported), or the end of the deck (reported, and the walk stops).
@@ -90,8 +86,8 @@ class RecordRead {
   void rename(std::string name) { name_ = std::move(name); }
   const std::string& name() const { return name_; }
   Place place() const { return {read_.line(), read_.column()}; }
-  bool failed() const { return problem_.number != 0; }
-  Place problem_place() const { return {problem_.line, problem_.column}; }
+  bool failed() const { return read_.problem().number != 0; }
+  Place problem_place() const { return {read_.problem().line, read_.problem().column}; }
   // After the record: a record that spread over lines and leaves values unread on its last
   // line has most likely taken a value of the next record.
   void finish();
@@ -100,8 +96,7 @@ class RecordRead {
   std::string early_end(std::string_view field) const;
 
   DeckWalk& walk_;
-  ReadProblem problem_;
-  ListRead read_;
+  ReportingRead read_;
   std::string name_;
   Section* section_;
   int nth_;
@@ -155,19 +150,19 @@ bool RecordRead::take(std::string_view field, Target target) {
     return true;
   }
   if (!failed()) return false;  // a slash
+  const ReadProblem& problem = read_.problem();
   const Place at = problem_place();
-  if (problem_.number == err_eof) {
+  if (problem.number == err_eof) {
     walk_.stopped = true;
     walk_.report(Severity::error, at, at.line == 0 ? "the deck is empty" : early_end(field));
   } else {
     walk_.report(Severity::error, at,
-                 name_ + ": " + bad_value(field, target.kind(), problem_.number, problem_.found));
+                 name_ + ": " + bad_value(field, target.kind(), problem.number, problem.found));
   }
   // An early end, or a decimal where an integer belongs, is how a record missing or extra
   // above shows.
-  const bool shifted =
-      problem_.number == err_eof ||
-      (target.kind() == Target::Kind::integer && problem_.found.find('.') != std::string::npos);
+  const bool shifted = problem.number == err_eof || (target.kind() == Target::Kind::integer &&
+                                                     problem.found.find('.') != std::string::npos);
   if (section_ != nullptr && shifted) walk_.note_layout(at);
   return false;
 }
@@ -451,8 +446,8 @@ void DeckWalk::check_nodes() {
 // Nothing after the last node record is read: a value there is most often a record too many
 // above, or a count too small.
 void DeckWalk::check_rest() {
-  ReadProblem problem;
-  ListRead read(deck_unit, &problem);
+  ReportingRead read(deck_unit);
+  const ReadProblem& problem = read.problem();
   Text<80> value;
   if (read.next(value)) {
     report(Severity::warning, {read.line(), read.column()}, text_after_deck(value.view()));
@@ -523,7 +518,12 @@ const Diagnostic* first_error(const std::vector<Diagnostic>& diagnostics) {
 std::string format_diagnostic(const std::string& path, const Diagnostic& d) {
   static constexpr const char* words[] = {"error", "warning", "note"};
   std::string line = path;
-  if (d.line > 0) line += ":" + to_string(d.line) + ":" + to_string(d.column);
+  if (d.line > 0) {
+    line += ':';
+    line += to_string(d.line);
+    line += ':';
+    line += to_string(d.column);
+  }
   return line + ": " + words[int(d.severity)] + ": " + d.message;
 }
 

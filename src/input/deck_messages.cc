@@ -11,8 +11,12 @@ namespace {
 
 using std::to_string;
 
+// Built by appending: gcc 12 at -O2 warns falsely (-Wrestrict) on "'" + std::string(text).
 std::string quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  std::string q(1, '\'');
+  q.append(text);
+  q.push_back('\'');
+  return q;
 }
 
 // Long unread text is shown by its start, which is enough to find it on its line.

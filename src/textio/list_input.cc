@@ -40,8 +40,11 @@ bool has_parenthesis(const std::string& v) {
   return v.find_first_of("()") != std::string::npos;
 }
 
-// An optional sign and decimal digits within the 32-bit range.
-bool parse_integer(const std::string& v, int& out) {
+// An optional sign and decimal digits within the 32-bit range. With `note_beyond` (for
+// beyond_range), `beyond` is set for digits whose value lies outside that range; the reads
+// take the plain form.
+template <bool note_beyond = false>
+bool parse_integer(const std::string& v, int& out, bool* beyond = nullptr) {
   std::size_t k = 0;
   bool negative = false;
   if (k < v.size() && (v[k] == '+' || v[k] == '-')) negative = v[k++] == '-';
@@ -50,19 +53,31 @@ bool parse_integer(const std::string& v, int& out) {
   for (; k < v.size(); ++k) {
     if (!is_digit(v[k])) return false;
     magnitude = magnitude * 10 + (v[k] - '0');
-    if (magnitude > std::int64_t{2147483648}) return false;
+    if (magnitude > std::int64_t{2147483648}) {
+      // The rest must be digits too for the value to be an integer's, only too large.
+      if constexpr (note_beyond) {
+        *beyond = v.find_first_not_of("0123456789", k) == std::string::npos;
+      }
+      return false;
+    }
   }
   const std::int64_t value = negative ? -magnitude : magnitude;
-  if (value > INT32_MAX) return false;
+  if (value > INT32_MAX) {
+    if constexpr (note_beyond) *beyond = true;
+    return false;
+  }
   out = static_cast<int>(value);
   return true;
 }
 
-// The form of a real: an optional sign, digits with an optional decimal point, and an
-// optional exponent (E or D, optional sign, digits). `text` receives the decimal in the form
-// std::from_chars takes (no plus sign, exponent letter e); it is the unit's own scratch text,
-// kept from value to value so that a read allocates only for its first long value.
-bool decimal_form(const std::string& v, std::string& text) {
+// An optional sign, digits with an optional decimal point, and an optional exponent (E or D,
+// optional sign, digits). The real nearest the decimal value; a value beyond the real type's
+// range does not convert (and, with `note_beyond`, sets `beyond`), one below its smallest value
+// becomes zero. `text` receives the decimal in the form std::from_chars takes (no plus sign,
+// exponent letter e); it is the unit's own scratch text, kept from value to value so that a read
+// allocates only for its first long value.
+template <bool note_beyond = false>
+bool parse_float(const std::string& v, std::string& text, real& out, bool* beyond = nullptr) {
   text.clear();
   std::size_t k = 0;
   if (k < v.size() && (v[k] == '+' || v[k] == '-')) {
@@ -86,13 +101,8 @@ bool decimal_form(const std::string& v, std::string& text) {
     for (; k < v.size() && is_digit(v[k]); ++k, ++exponent_digits) text.push_back(v[k]);
     if (exponent_digits == 0) return false;
   }
-  return k == v.size();
-}
+  if (k != v.size()) return false;
 
-// The real nearest the decimal value of a real's form; a value beyond the real type's range
-// does not convert, one below its smallest value becomes zero.
-bool parse_float(const std::string& v, std::string& text, real& out) {
-  if (!decimal_form(v, text)) return false;
   real value = 0;
   const char* first = text.data();
   const char* last = first + text.size();
@@ -100,7 +110,10 @@ bool parse_float(const std::string& v, std::string& text, real& out) {
   if (res.ec == std::errc::result_out_of_range) {
     // Out of range either way: below the smallest real it is zero, above the largest an error.
     const double magnitude = std::strtod(text.c_str(), nullptr);
-    if (magnitude >= 1.0 || magnitude <= -1.0) return false;
+    if (magnitude >= 1.0 || magnitude <= -1.0) {
+      if constexpr (note_beyond) *beyond = true;
+      return false;
+    }
     value = text[0] == '-' ? -0.0f : 0.0f;
   } else if (res.ec != std::errc() || res.ptr != last) {
     return false;
@@ -111,7 +124,7 @@ bool parse_float(const std::string& v, std::string& text, real& out) {
 
 }  // namespace
 
-ListRead::ListRead(int unit, ReadProblem* problem) : unit_(unit), problem_(problem) {
+ListRead::ListRead(int unit) : unit_(unit) {
   if (unit == console_in) flush_for_console_read();
   in_unit(unit).have_line = false;
 }
@@ -129,16 +142,6 @@ void ListRead::fetch_line() {
 
 bool ListRead::next(Target target) {
   if (ended_) return false;
-  if (problem_ == nullptr) return take(target);
-  try {
-    return take(target);
-  } catch (const Failed&) {
-    ended_ = true;
-    return false;
-  }
-}
-
-bool ListRead::take(Target target) {
   if (repeat_left_ == 0 && !scan_value(target.kind())) {
     ended_ = true;
     return false;
@@ -146,6 +149,16 @@ bool ListRead::take(Target target) {
   --repeat_left_;
   if (!repeat_null_) convert(target);
   return true;
+}
+
+// A read error unwinds from where it was found to here, and ends the read.
+bool ReportingRead::next(Target target) {
+  try {
+    return read_.next(target);
+  } catch (const ListRead::Failed&) {
+    read_.ended_ = true;
+    return false;
+  }
 }
 
 // Finds the next value, null value or slash, for a target of the given kind (for r*v, the
@@ -256,7 +269,7 @@ void ListRead::scan_quoted() {
 }
 
 // A read error. The run's reads end the run; a reporting read records where and what, and
-// unwinds to next(), which ends the read.
+// unwinds to ReportingRead::next, which ends the read.
 void ListRead::fail(int number) const {
   if (problem_ == nullptr) fatal_io(number, unit_);
   const InUnit& u = in_unit(unit_);
@@ -341,18 +354,16 @@ bool convert_real(std::string_view text, real& out) {
 
 bool beyond_range(std::string_view text, Target::Kind kind) {
   const std::string v(text);
+  bool beyond = false;
   if (kind == Target::Kind::integer) {
-    const std::size_t digits = !v.empty() && (v[0] == '+' || v[0] == '-') ? 1 : 0;
     int out = 0;
-    return v.size() > digits && v.find_first_not_of("0123456789", digits) == std::string::npos &&
-           !parse_integer(v, out);
-  }
-  if (kind == Target::Kind::floating) {
+    parse_integer<true>(v, out, &beyond);
+  } else if (kind == Target::Kind::floating) {
     std::string decimal;
     real out = 0;
-    return decimal_form(v, decimal) && !parse_float(v, decimal, out);
+    parse_float<true>(v, decimal, out, &beyond);
   }
-  return false;
+  return beyond;
 }
 
 }  // namespace cvsim

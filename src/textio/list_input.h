@@ -2,8 +2,8 @@
 // the targets need; slash, null values, r*v and r*, quoted texts.
 //
 // Errors end the run through fatal_io (exit status 1): 24 when the input ends first, 59 for a
-// broken list syntax, 64 for a value that does not convert to its target. A reporting read
-// (ListRead given a ReadProblem) ends only itself instead, for the deck checker.
+// broken list syntax, 64 for a value that does not convert to its target. A ReportingRead ends
+// only itself instead, for the deck checker.
 #pragma once
 
 #include <cstddef>
@@ -57,12 +57,9 @@ void read_list(int unit, std::initializer_list<Target> targets);
 // is ignored, since the next read starts on a new line.
 class ListRead {
  public:
-  // With `problem`, a read error fills it and ends this read (next returns false from then
-  // on) instead of ending the run.
-  explicit ListRead(int unit, ReadProblem* problem = nullptr);
+  explicit ListRead(int unit);
   // Reads the next value into `target`; false once a slash has ended the record (the target
-  // then keeps its value), or a reporting read has failed. A null value also leaves the
-  // target unchanged.
+  // then keeps its value). A null value also leaves the target unchanged.
   bool next(Target target);
   // Reads the targets in turn until the list or the record ends.
   void rest(std::initializer_list<Target> targets);
@@ -75,8 +72,8 @@ class ListRead {
   std::string_view unread() const;
 
  private:
-  struct Failed {};  // unwinds a reporting read from the point of its error to next()
-  bool take(Target target);
+  friend class ReportingRead;
+  struct Failed {};  // unwinds a reporting read from the point of its error to ReportingRead
   [[noreturn]] void fail(int number) const;
   bool scan_value(Target::Kind kind);
   void scan_plain();
@@ -85,7 +82,7 @@ class ListRead {
   void convert(const Target& target) const;
 
   int unit_;
-  ReadProblem* problem_;
+  ReadProblem* problem_ = nullptr;  // set by a ReportingRead alone
   long value_line_ = 0;
   std::size_t value_start_ = 0;
   std::size_t last_length_ = 0;  // of the line before the one fetched: the last at the end
@@ -95,6 +92,29 @@ class ListRead {
   int repeat_left_ = 0;
   bool repeat_null_ = false;
   bool quoted_ = false;
+};
+
+// The reporting mode of the list-directed read, for the deck checker: the same read, value by
+// value, but a read error fills problem() and ends only this read (next returns false from
+// then on) instead of ending the run. The run's reads never take this road, so their cost and
+// bytes are the plain ListRead's.
+class ReportingRead {
+ public:
+  explicit ReportingRead(int unit) : read_(unit) { read_.problem_ = &problem_; }
+  ReportingRead(const ReportingRead&) = delete;
+  ReportingRead& operator=(const ReportingRead&) = delete;
+
+  // As ListRead::next; false also once a read error has ended the read.
+  bool next(Target target);
+  // The read error, if any (number 0 while the read is sound).
+  const ReadProblem& problem() const { return problem_; }
+  long line() const { return read_.line(); }
+  int column() const { return read_.column(); }
+  std::string_view unread() const { return read_.unread(); }
+
+ private:
+  ReadProblem problem_;
+  ListRead read_;
 };
 
 // One value's text converted as a list-directed read converts it into an integer or a float

@@ -288,8 +288,8 @@ TEST_P(BadValues, ReportingReadRecordsThem) {
                                                      : Target(t);
   deck("7\n  " + std::string(c.text));
   read_list(deck_unit, {i});
-  ReadProblem p;
-  ListRead read(deck_unit, &p);
+  ReportingRead read(deck_unit);
+  const ReadProblem& p = read.problem();
   EXPECT_FALSE(read.next(target));
   EXPECT_FALSE(read.next(target));  // the read stays ended
   const std::string text(c.text);
@@ -303,10 +303,10 @@ TEST_P(BadValues, ReportingReadRecordsThem) {
 TEST_F(ListInput, ReportingReadEndsOnlyItself) {
   deck("1 x 3\n4 5\n");
   int a = 0, b = -1, c = -1, d = 0;
-  ReadProblem p;
-  ListRead(deck_unit, &p).rest({a, b, c});
-  EXPECT_EQ(p.number, err_conversion);
-  EXPECT_EQ(p.column, 3);
+  ReportingRead read(deck_unit);
+  for (Target t : {Target(a), Target(b), Target(c)}) read.next(t);
+  EXPECT_EQ(read.problem().number, err_conversion);
+  EXPECT_EQ(read.problem().column, 3);
   EXPECT_EQ(a, 1);
   EXPECT_EQ(b, -1);  // the bad value and those after it are not stored
   EXPECT_EQ(c, -1);
@@ -319,8 +319,8 @@ TEST_F(ListInput, ReportingReadEndsOnlyItself) {
 TEST_F(ListInput, ReportingReadAtTheEnd) {
   deck("1\n 22\n\n");
   int a = 0, b = 0, c = 0;
-  ReadProblem p;
-  ListRead read(deck_unit, &p);
+  ReportingRead read(deck_unit);
+  const ReadProblem& p = read.problem();
   EXPECT_TRUE(read.next(a));
   EXPECT_TRUE(read.next(b));
   EXPECT_FALSE(read.next(c));
@@ -333,10 +333,10 @@ TEST_F(ListInput, ReportingReadAtTheEnd) {
 TEST_F(ListInput, ReportingReadOfAnEmptyDeck) {
   deck("");
   int a = 0;
-  ReadProblem p;
-  EXPECT_FALSE(ListRead(deck_unit, &p).next(a));
-  EXPECT_EQ(p.number, err_eof);
-  EXPECT_EQ(p.line, 0);
+  ReportingRead read(deck_unit);
+  EXPECT_FALSE(read.next(a));
+  EXPECT_EQ(read.problem().number, err_eof);
+  EXPECT_EQ(read.problem().line, 0);
 }
 
 TEST_F(ListInput, PlaceOfEachValueAndWhatIsLeft) {

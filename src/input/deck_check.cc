@@ -38,6 +38,7 @@ using namespace deck_messages;
 constexpr std::string_view link_fields[] = {"j",  "from", "tooo",  "rlink",
                                             "xk", "xa",   "wlink", "xi"};
 constexpr std::string_view node_fields[] = {"j", "avol", "vol", "pvol", "hvol", "zvol", "qvol"};
+constexpr std::string_view boundary_fields[] = {"j", "ipf"};
 constexpr int link_from = 1, link_tooo = 2, link_xa = 5, link_xi = 7;
 constexpr int node_vol = 2, node_pvol = 3;
 
@@ -121,11 +122,23 @@ class DeckWalk {
   void read_heading();
   void check_sizes(Place nvols_at, Place links_at);
   void lose_count(const RecordRead& rec);
+  // A kind of record with an index: where its records are counted, the store's room for what
+  // j names, and the names of its values, j first.
+  struct Indexed {
+    Section* section;
+    int room;
+    const char* capacity;  // "maxnodes"
+    const char* element;   // "node": what j names
+    const std::string_view* fields;
+    int field_count;
+  };
   void read_boundary(int n);
   void read_link(int n);
   void read_node(int n);
-  bool read_index(RecordRead& rec, Section& section, int room, const char* what,
-                  const char* capacity, bool& no_room_left);
+  bool read_index(RecordRead& rec, const Indexed& kind);
+  template <class Cells>
+  void read_element(int n, const Indexed& kind, Element* elements, int count,
+                    const char* count_field, Cells take_cells);
   void note_record(Element& e, const RecordRead& rec, const char* what, int j);
   void check_link_ends();
   void check_open_links();
@@ -135,6 +148,9 @@ class DeckWalk {
 
   // The record counts as the deck gives them; the store's counts are limited to its room.
   Section boundaries_{"boundary record"}, links_{"link record"}, nodes_{"node record"};
+  const Indexed boundary_kind_{&boundaries_, maxnodes, "maxnodes", "node", boundary_fields, 2};
+  const Indexed link_kind_{&links_, maxlinks, "maxlinks", "link", link_fields, 8};
+  const Indexed node_kind_{&nodes_, maxnodes, "maxnodes", "node", node_fields, 7};
   bool layout_noted_ = false;
   Place nvols_at_, links_at_;
   Element link_[maxlinks + 1], node_[maxnodes + 1];
@@ -283,34 +299,32 @@ void DeckWalk::check_sizes(Place nvols_at, Place links_at) {
 
 // Reads j, the first value of a boundary, link or node record, into cvi_vars.j as the input
 // phase does (a null value keeps the j before). Returns false when the record fills nothing:
-// a slash before j, a read problem, or a j with no element (reported; `no_room` is then set,
-// and the caller reads the rest of the record into scratch cells).
-bool DeckWalk::read_index(RecordRead& rec, Section& section, int room, const char* what,
-                          const char* capacity, bool& no_room_left) {
-  no_room_left = false;
+// a slash before j, a read problem, or a j with no element, which is reported, and whose
+// record is then read to its end into a scratch cell, so that the next starts after it.
+bool DeckWalk::read_index(RecordRead& rec, const Indexed& kind) {
   if (!rec.take("j", cvi_vars.j)) {
-    if (rec.failed()) ++section.lost;
+    if (rec.failed()) ++kind.section->lost;
     return false;
   }
-  if (has_room(cvi_vars.j, room)) return true;
-  ++section.lost;
-  report(Severity::error, rec.place(), no_room(rec.name(), cvi_vars.j, room, what, capacity));
-  no_room_left = true;
+  if (has_room(cvi_vars.j, kind.room)) return true;
+  ++kind.section->lost;
+  const std::string what = std::string(kind.element) + "s";
+  report(Severity::error, rec.place(),
+         no_room(rec.name(), cvi_vars.j, kind.room, what, kind.capacity));
+  real scratch = 0.0f;
+  for (int k = 1; k < kind.field_count && rec.take(kind.fields[k], scratch); ++k) {
+  }
   return false;
 }
 
 void DeckWalk::read_boundary(int n) {
   RecordRead rec(*this, "boundary record " + to_string(n), &boundaries_, n);
-  bool scratch = false;
-  if (read_index(rec, boundaries_, maxnodes, "nodes", "maxnodes", scratch)) {
+  if (read_index(rec, boundary_kind_)) {
     const int j = cvi_vars.j;
     const Place at = rec.place();
     if (rec.take("ipf", store.ipf(j)) && j > store.nvols) {
       report(Severity::warning, at, unused_element(rec.name(), "node", j, store.nvols, "nvols"));
     }
-  } else if (scratch) {
-    int flag = 0;
-    rec.take("ipf", flag);
   }
   rec.finish();
 }
@@ -323,57 +337,43 @@ void DeckWalk::note_record(Element& e, const RecordRead& rec, const char* what, 
   e = Element{e.records + 1, false, {at}};
 }
 
-void DeckWalk::read_link(int n) {
-  RecordRead rec(*this, "link record " + to_string(n), &links_, n);
-  bool scratch = false;
-  if (read_index(rec, links_, maxlinks, "links", "maxlinks", scratch)) {
+// A link or node record: j, then the rest straight into the cells of element j, as the input
+// phase reads it; `take_cells(rec, j, at)` reads those cells and notes where each value began.
+template <class Cells>
+void DeckWalk::read_element(int n, const Indexed& kind, Element* elements, int count,
+                            const char* count_field, Cells take_cells) {
+  RecordRead rec(*this, std::string(kind.section->kind) + " " + to_string(n), kind.section, n);
+  if (read_index(rec, kind)) {
     const int j = cvi_vars.j;
-    rec.rename("link " + to_string(j));
-    Element& e = link_[j];
-    note_record(e, rec, "link", j);
-    rec.take_all(link_fields, 1,
-                 {store.from(j), store.tooo(j), store.rlink(j), store.xk(j), store.xa(j),
-                  store.wlink(j), store.xi(j)},
-                 e.at);
+    rec.rename(std::string(kind.element) + " " + to_string(j));
+    Element& e = elements[j];
+    note_record(e, rec, kind.element, j);
+    take_cells(rec, j, e.at);
     e.broken = rec.failed();
-    if (j > store.links) {
+    if (j > count) {
       report(Severity::warning, e.at[0],
-             unused_element(rec.name(), "link", j, store.links, "links"));
+             unused_element(rec.name(), kind.element, j, count, count_field));
     }
-  } else if (scratch) {
-    int ends[2] = {};
-    real values[5] = {};
-    Place at[8];
-    rec.take_all(link_fields, 1,
-                 {ends[0], ends[1], values[0], values[1], values[2], values[3], values[4]}, at);
   }
   rec.finish();
 }
 
+void DeckWalk::read_link(int n) {
+  read_element(n, link_kind_, link_, store.links, "links", [](RecordRead& rec, int j, Place* at) {
+    rec.take_all(link_fields, 1,
+                 {store.from(j), store.tooo(j), store.rlink(j), store.xk(j), store.xa(j),
+                  store.wlink(j), store.xi(j)},
+                 at);
+  });
+}
+
 void DeckWalk::read_node(int n) {
-  RecordRead rec(*this, "node record " + to_string(n), &nodes_, n);
-  bool scratch = false;
-  if (read_index(rec, nodes_, maxnodes, "nodes", "maxnodes", scratch)) {
-    const int j = cvi_vars.j;
-    rec.rename("node " + to_string(j));
-    Element& e = node_[j];
-    note_record(e, rec, "node", j);
+  read_element(n, node_kind_, node_, store.nvols, "nvols", [](RecordRead& rec, int j, Place* at) {
     rec.take_all(
         node_fields, 1,
         {store.avol(j), store.vol(j), store.pvol(j), store.hvol(j), store.zvol(j), store.qvol(j)},
-        e.at);
-    e.broken = rec.failed();
-    if (j > store.nvols) {
-      report(Severity::warning, e.at[0],
-             unused_element(rec.name(), "node", j, store.nvols, "nvols"));
-    }
-  } else if (scratch) {
-    real values[6] = {};
-    Place at[8];
-    rec.take_all(node_fields, 1, {values[0], values[1], values[2], values[3], values[4], values[5]},
-                 at);
-  }
-  rec.finish();
+        at);
+  });
 }
 
 // The link checks in the input phase's order (check_links, then find_half_bandwidth): every

@@ -235,19 +235,23 @@ struct BadValue {
   int number;
 };
 
-class BadValues : public ListInput, public ::testing::WithParamInterface<BadValue> {};
+class BadValues : public ListInput, public ::testing::WithParamInterface<BadValue> {
+ protected:
+  // A target of the case's kind.
+  Target target() {
+    const Kind kind = GetParam().target;
+    return kind == Kind::integer ? Target(i_) : kind == Kind::floating ? Target(r_) : Target(t_);
+  }
+  int i_ = 0;
+  real r_ = 0;
+  Text<4> t_;
+};
 
 TEST_P(BadValues, EndTheRunWithTheirError) {
   const BadValue& c = GetParam();
-  int i = 0;
-  real r = 0;
-  Text<4> t;
-  const Target target = c.target == Kind::integer    ? Target(i)
-                        : c.target == Kind::floating ? Target(r)
-                                                     : Target(t);
   const std::string what =
       c.number == err_syntax ? "list-directed I/O syntax error" : "input conversion error";
-  EXPECT_EQ(failure(c.text, {target}),
+  EXPECT_EQ(failure(c.text, {target()}),
             "cvsim: severe (" + std::to_string(c.number) + "): " + what + ", unit 9, file d");
 }
 
@@ -280,18 +284,13 @@ INSTANTIATE_TEST_SUITE_P(
 // value as written up to its separator, and ends only the read.
 TEST_P(BadValues, ReportingReadRecordsThem) {
   const BadValue& c = GetParam();
-  int i = 0;
-  real r = 0;
-  Text<4> t;
-  const Target target = c.target == Kind::integer    ? Target(i)
-                        : c.target == Kind::floating ? Target(r)
-                                                     : Target(t);
   deck("7\n  " + std::string(c.text));
-  read_list(deck_unit, {i});
+  int seven = 0;
+  read_list(deck_unit, {seven});
   ReportingRead read(deck_unit);
   const ReadProblem& p = read.problem();
-  EXPECT_FALSE(read.next(target));
-  EXPECT_FALSE(read.next(target));  // the read stays ended
+  EXPECT_FALSE(read.next(target()));
+  EXPECT_FALSE(read.next(target()));  // the read stays ended
   const std::string text(c.text);
   EXPECT_EQ(p.number, c.number);
   EXPECT_EQ(p.line, 2);

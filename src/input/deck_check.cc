@@ -23,6 +23,7 @@
 #include "input/deck_messages.h"
 #include "input/deck_reader.h"
 #include "input/deck_rules.h"
+#include "input/renumber.h"
 #include "model/store.h"
 #include "props/saturation.h"
 #include "textio/list_input.h"
@@ -411,16 +412,25 @@ void DeckWalk::check_open_links() {
   }
 }
 
+// Every internal link above the limit, then, once all links name nodes and their records
+// are sound, a numbering that keeps within it, where the first of them stands.
 void DeckWalk::check_half_bandwidth() {
+  Place first;
+  bool sound = true;
   for (int l = 1; l <= store.links; ++l) {
     const Element& e = link_[l];
-    if (e.broken || e.records == 0) continue;
-    if (!names_node(store.from(l)) || !names_node(store.tooo(l)) || is_external(l)) continue;
+    const bool named = names_node(store.from(l)) && names_node(store.tooo(l));
+    sound = sound && named && !e.broken && e.records > 0;
+    if (e.broken || e.records == 0 || !named || is_external(l)) continue;
     const int hbw = int(link_half_bandwidth(l));
     if (!above_half_bandwidth(hbw)) continue;
     report(Severity::error, e.where(link_from),
            too_wide(l, store.from(l), store.tooo(l), hbw, max_half_bandwidth));
+    if (first.line == 0) first = e.where(link_from);
   }
+  if (first.line == 0 || !sound) return;
+  const std::vector<int> renumbered = numbering_within_limit();
+  if (!renumbered.empty()) report(Severity::note, first, numbering(renumbered));
 }
 
 // The warnings of the zero-volume check, and what the initial state does silently: it limits

@@ -162,6 +162,16 @@ std::string too_wide(int l, int from, int tooo, int hbw, int limit) {
          to_string(limit - 1) + " apart";
 }
 
+std::string numbering(const std::vector<int>& renumbered) {
+  std::string moves;
+  for (std::size_t i = 1; i < renumbered.size(); ++i) {
+    if (renumbered[i] == int(i)) continue;
+    moves += (moves.empty() ? "" : " ") + to_string(i) + "->" + to_string(renumbered[i]);
+  }
+  return "this numbering keeps within the limit (old node -> new): " + moves +
+         "; renumber the boundary, link and node records with it";
+}
+
 std::string missing_node(int i, int nvols) {
   return "no record for node " + to_string(i) + " of the " + plural(nvols, "node") +
          " ('nvols'); its volume and pressure stay 0.0";

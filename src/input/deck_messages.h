@@ -43,6 +43,8 @@ std::string missing_link(int l, int links);
 std::string names_no_node(int l, std::string_view field, int node, int nvols);
 std::string open_link_needs(int l, std::string_view field, std::string_view need, real rlink);
 std::string too_wide(int l, int from, int tooo, int hbw, int limit);
+// A numbering within the limit: element i is the new number of node i.
+std::string numbering(const std::vector<int>& renumbered);
 std::string missing_node(int i, int nvols);
 std::string zero_volume(int i, real vol);
 std::string pressure_limit(int i, real p, real lowest, real highest);

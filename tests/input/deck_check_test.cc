@@ -222,9 +222,11 @@ Lines nine_nodes(const std::string& link2, const std::string& second_boundary) {
 
 TEST(DeckCheck, HalfBandwidthNamesTheLinkAndHowToRenumber) {
   EXPECT_EQ(check(nine_nodes("2 2 9 1.0 2.0 0.5 0.0 20.0", "3 1")),
-            Lines{"d:10:3: error: link 2: nodes 2 and 9 are 7 apart, a half bandwidth of 8, "
-                  "above the limit of 7; renumber the nodes so that every link between "
-                  "internal nodes joins nodes at most 6 apart"});
+            (Lines{"d:10:3: error: link 2: nodes 2 and 9 are 7 apart, a half bandwidth of 8, "
+                   "above the limit of 7; renumber the nodes so that every link between "
+                   "internal nodes joins nodes at most 6 apart",
+                   "d:10:3: note: this numbering keeps within the limit (old node -> new): 2->3 "
+                   "3->2; renumber the boundary, link and node records with it"}));
   EXPECT_EQ(check(nine_nodes("2 2 8 1.0 2.0 0.5 0.0 20.0", "3 1")), Lines{});
   EXPECT_EQ(check(nine_nodes("2 2 9 1.0 2.0 0.5 0.0 20.0", "9 1")), Lines{});
 }

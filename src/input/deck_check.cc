@@ -6,8 +6,9 @@
 // points, so that it finds an error exactly when a run rejects the deck, and finds first the
 // one the run ends on. Where a run stops, the walk goes on: after a bad value with the next
 // record, which starts on the next line as every read does; after a size above capacity with
-// the store's room; after an index with no element by reading its record into scratch cells.
-// Only the end of the deck stops it, since nothing more can be read.
+// the store's room; after an index with no element by reading its record to its end. Only the
+// end of the deck stops it, since nothing more can be read, and a count of records it cannot
+// read, without which the records that follow cannot be told apart.
 #include "input/deck_check.h"
 
 #include <fcntl.h>
@@ -120,7 +121,9 @@ class DeckWalk {
   void note_layout(Place at);
 
  private:
-  void read_heading();
+  void read_opening();
+  void read_sizes_record();
+  void read_step_and_count();
   void check_sizes(Place nvols_at, Place links_at);
   void lose_count(const RecordRead& rec);
   // A kind of record with an index: where its records are counted, the store's room for what
@@ -223,23 +226,25 @@ void DeckWalk::note_layout(Place at) {
   if (!spans.empty()) report(Severity::note, at, layout(spans));
 }
 
-// Records 1 to 6 in the input phase's order: the dump request (deck selection), the title,
-// the print controls, the sizes with their capacity check, the time step, the node clearing
-// and the boundary count.
-void DeckWalk::read_heading() {
+// Records 1 to 3 in the input phase's order: the dump request (deck selection), the title and
+// the print controls.
+void DeckWalk::read_opening() {
   RecordRead dump(*this, "dump request");
   dump.take("iset", cvi_vars.iset);
   if (stopped) return;
   ReadProblem title;
   if (!read_line(deck_unit, cvi_vars.title, title)) {
     stopped = true;
-    report(Severity::error, {title.line, title.column}, "the deck ends before its title");
+    report(Severity::error, {title.line, title.column}, "the deck ends before the title record");
     return;
   }
   RecordRead controls(*this, "print controls");
   if (controls.take("mprt", store.mprt)) controls.take("mprtflg", store.mprtflg);
   controls.finish();
-  if (stopped) return;
+}
+
+// Record 4 and its capacity check.
+void DeckWalk::read_sizes_record() {
   RecordRead sizes(*this, "sizes");
   Place nvols_at, links_at;
   if (sizes.take("nvols", store.nvols)) {
@@ -250,6 +255,10 @@ void DeckWalk::read_heading() {
   if (stopped) return;
   if (sizes.failed()) return lose_count(sizes);
   check_sizes(nvols_at, links_at);
+}
+
+// Records 5 and 6: the time step, the node clearing that follows it, the boundary count.
+void DeckWalk::read_step_and_count() {
   RecordRead step(*this, "time step");
   step.take("dt", store.dt);
   step.finish();
@@ -469,7 +478,9 @@ void DeckWalk::check_rest() {
 }
 
 void DeckWalk::run() {
-  read_heading();
+  read_opening();
+  if (!stopped) read_sizes_record();
+  if (!stopped) read_step_and_count();
   for (int n = 1; n <= cvi_vars.nbnd && !stopped; ++n) read_boundary(n);
   if (stopped) return;
   clear_links();
@@ -484,8 +495,9 @@ void DeckWalk::run() {
   check_rest();
 }
 
-// Opens the deck as the input phase would read it; false, with the reason, when it cannot.
-int open_deck(const std::string& path, DeckWalk& walk) {
+// Opens the deck for reading as the input phase would; -1, with the reason reported, when it
+// cannot.
+int open_for_check(const std::string& path, DeckWalk& walk) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     walk.report(Severity::error, {}, std::string("cannot open the deck: ") + std::strerror(errno));
@@ -506,7 +518,7 @@ std::vector<Diagnostic> check_deck(const std::string& path) {
   reset_store();
   cvi_vars = CviVars{};
   DeckWalk walk;
-  const int fd = open_deck(path, walk);
+  const int fd = open_for_check(path, walk);
   if (fd < 0) return walk.out;
   connect_deck(fd, path);
   walk.run();

@@ -48,6 +48,7 @@ void note_start(RunFigures& f, int batches) {
 void note_batch_start(RunFigures& f) {
   f.batches.push_back(BatchFigures{.dt = store.dt,
                                    .mprt = store.mprt,
+                                   .mprtflg = store.mprtflg,
                                    .steps = 0,
                                    .reports_before = run_notes.step_reports,
                                    .reports = 0});

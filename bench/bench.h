@@ -27,6 +27,7 @@ inline constexpr int warmup_steps = 10000;
 
 void register_step_benchmarks(const BenchPaths& paths);
 void register_run_benchmark(const BenchPaths& paths);
+void register_run_loop_benchmarks(const BenchPaths& paths);
 
 // The deck of the benchmark network with `nodes` nodes.
 std::filesystem::path deck_of(const BenchPaths& paths, int nodes);

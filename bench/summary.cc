@@ -16,6 +16,8 @@ constexpr double report_target = 3.0;
 // watches after each step is some hundred compares against a step's thousands of operations,
 // so the bound is the noise of a shared machine.
 constexpr double run_loop_target = 1.03;
+// A step with a trend row may cost this many times a report step.
+constexpr double trend_target = 1.0;
 
 const char* verdict(bool met) {
   return met ? "met" : "MISSED";
@@ -93,7 +95,7 @@ void SummaryReporter::print_targets() const {
   const Figure* step = find("step/25");
   const Figure* report = find("report_step/25");
   std::printf(
-      "  no heap allocation in a step or a report: %s\n",
+      "  no heap allocation in a step, a report or a trend row: %s\n",
       step == nullptr && report == nullptr ? "not measured" : verdict(allocation_failures() == 0));
   const Figure* props = find("props/25");
   const Figure* gauss = find("gauss/25");
@@ -122,6 +124,12 @@ void SummaryReporter::print_targets() const {
   if (after != nullptr && step != nullptr) {
     std::printf("  what the command line watches after a step: %.1f ns, %.2f %% of a silent step\n",
                 after->ns, 100.0 * after->ns / step->ns);
+  }
+  const Figure* trend = find("trend_step/25");
+  if (trend != nullptr && report != nullptr) {
+    const double ratio = trend->ns / report->ns;
+    std::printf("  step with a trend row / report step = %.2f (at most %.1f): %s\n", ratio,
+                trend_target, verdict(!(ratio > trend_target)));
   }
   const Figure* run = find("whole_run/100000");
   if (run != nullptr) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/check_command.h"
+#include "cli/plot_command.h"
 #include "cli/run_command.h"
 #include "cli/usage.h"
 #include "cli/version.h"
@@ -16,7 +17,8 @@ namespace {
 constexpr const char* about =
     "cvsim: transients in small thermal-hydraulic networks of water and steam.\n"
     "With no arguments it is the console program: it asks for a deck and its batches of\n"
-    "steps. With a command it runs or checks a deck without the dialogue.\n";
+    "steps. With a command it runs or checks a deck without the dialogue, or draws the\n"
+    "trend of a run.\n";
 
 constexpr const char* example =
     "Example:\n"
@@ -53,11 +55,12 @@ int command_line(int argc, const char* const* argv) {
   use_usage_formatter(app);
   set_usage(app, "cvsim COMMAND [ARGS]...");
   app.set_version_flag("--version", "cvsim " + std::string(cvsim_version) + ", " +
-                                        std::string(precision_name) + " precision");
+                                        std::string(real_name) + " precision");
   app.footer(example);
   int status = 0;
   add_run_command(app, status);
   add_check_command(app, status);
+  add_plot_command(app, status);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
@@ -68,7 +71,7 @@ int command_line(int argc, const char* const* argv) {
     return report_usage_error(app, error.what());
   }
   if (app.get_subcommands().empty()) {
-    return report_usage_error(app, "no command given: run or check");
+    return report_usage_error(app, "no command given: run, check or plot");
   }
   return status;
 }

@@ -5,6 +5,7 @@
 // gives, and `--steps 010` is ten steps as typed at the console, not an octal eight.
 #include "cli/run_command.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -25,26 +26,35 @@ constexpr const char* run_footer =
     "Each batch starts with --steps and takes the --dt and --print that follow it. Without\n"
     "batches the run reads the deck and writes the model report only. \"cv.out\", \"cv.set\" and\n"
     "the step reports on standard output are those of a console run given the same answers;\n"
-    "a summary of the run follows on standard error.\n"
+    "a summary of the run follows on standard error. --trend writes the state of every node\n"
+    "and link as CSV, at the model's full precision: a row for the initial state and one for\n"
+    "each step that writes a step report, or each K-th step with --every K; every other output\n"
+    "stays as it is without it.\n"
     "\n"
     "Exit status: 0 normal end, 1 fatal input/output error, 2 deck rejected, 3 singular\n"
     "pressure system, 64 usage error.\n"
     "\n"
     "Example:\n"
-    "  cvsim run examples/three-node.deck --steps 100 --dt 0.01 --print 10 --dir out";
+    "  cvsim run examples/three-node.deck --steps 100 --dt 0.01 --print 10 --dir out\n"
+    "  cvsim run examples/heated-boil.deck --steps 2000 --dt 0.01 --print 100 --dir out \\\n"
+    "      --trend out/trend.csv";
 
 // The options as CLI11 collects them; the batch values stay text until batches_of converts
 // them in the order they were given.
 struct RunOptions {
   RunRequest request;
   bool no_summary = false;
+  std::string every;  // converted like a batch value
   std::vector<std::string> steps, dt, print;
   const CLI::Option* steps_option = nullptr;
   const CLI::Option* dt_option = nullptr;
   const CLI::Option* print_option = nullptr;
 };
 
-// Why a batch value's text did not convert: a number its 32-bit type cannot hold, or no
+// The model's real type in a message: a 32-bit float, or a 64-bit double in the double build.
+constexpr const char* real_words = real_name == "single" ? "32-bit float" : "64-bit double";
+
+// Why a batch value's text did not convert: a number its type cannot hold, or no
 // number at all. The text has failed convert_integer or convert_real, which take signs,
 // digits and, for a float, a point and an exponent of E or D; what else strtod reads (hex,
 // inf, nan) is no number here.
@@ -56,9 +66,11 @@ std::string not_a_value(std::string text, bool integer) {
     if (c == 'd' || c == 'D') c = 'e';
   }
   char* end = nullptr;
+  errno = 0;
   const double value = std::strtod(text.c_str(), &end);
-  if (numeric && !text.empty() && *end == '\0' && std::isfinite(value)) {
-    return quoted + " is beyond the range of a 32-bit " + (integer ? "integer" : "float");
+  const bool too_large = errno == ERANGE;  // beyond even a double's range: still a number
+  if (numeric && !text.empty() && *end == '\0' && (std::isfinite(value) || too_large)) {
+    return quoted + " is beyond the range of a " + (integer ? "32-bit integer" : real_words);
   }
   return quoted + " is not " + (integer ? "a whole number" : "a number (for example 0.01 or 1e-2)");
 }
@@ -80,6 +92,14 @@ int to_print(const std::string& text) {
   int mprt = 0;
   if (!convert_integer(text, mprt)) throw CLI::ValidationError("--print", not_a_value(text, true));
   return mprt;
+}
+
+// --every K, converted as a batch's integers are: a whole number of steps, at least 1.
+int to_every(const std::string& text) {
+  int k = 0;
+  if (!convert_integer(text, k)) throw CLI::ValidationError("--every", not_a_value(text, true));
+  if (k < 1) throw CLI::ValidationError("--every", text + ": a row every K steps, K at least 1");
+  return k;
 }
 
 // A batch value given before any --steps, or twice in one batch.
@@ -144,6 +164,14 @@ void add_options(CLI::App& run, RunOptions& o) {
   run.add_option("--dir", o.request.dir,
                  "Folder for cv.out and cv.set (default: the current one; made if missing)")
       ->type_name("DIR");
+  CLI::Option* trend =
+      run.add_option("--trend", o.request.trend,
+                     "Write the run's history to FILE as CSV: the initial state and each "
+                     "reported step")
+          ->type_name("FILE");
+  run.add_option("--every", o.every, "With --trend: a row every K-th step instead")
+      ->type_name("K")
+      ->needs(trend);
   run.add_flag("--overwrite", o.request.overwrite, "Replace a cv.set left by an earlier run");
   run.add_flag("--no-summary", o.no_summary, "No summary on standard error after the last batch");
 }
@@ -154,8 +182,8 @@ void add_run_command(CLI::App& app, int& status) {
   CLI::App* run = app.add_subcommand("run", run_about);
   run->group("Commands");
   set_usage(*run,
-            "cvsim run DECK [--steps N --dt S [--print M]]... [--dir DIR] [--overwrite] "
-            "[--no-summary]");
+            "cvsim run DECK [--steps N --dt S [--print M]]... [--dir DIR] "
+            "[--trend FILE [--every K]] [--overwrite] [--no-summary]");
   run->footer(run_footer);
   auto options = std::make_shared<RunOptions>();
   add_options(*run, *options);
@@ -163,6 +191,7 @@ void add_run_command(CLI::App& app, int& status) {
     RunRequest request = options->request;
     request.batches = batches_of(*run, *options);
     request.summary = !options->no_summary;
+    if (!options->every.empty()) request.every = to_every(options->every);
     status = run_deck(request);
   });
 }

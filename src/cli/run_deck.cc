@@ -9,6 +9,7 @@
 #include "cli/run_loop.h"
 #include "cli/run_messages.h"
 #include "cli/run_summary.h"
+#include "cli/trend.h"
 #include "model/run_end.h"
 #include "model/store.h"
 #include "textio/units.h"
@@ -46,11 +47,14 @@ int run_deck(const RunRequest& request) {
              .progress = Progress(error_terminal_width() > 0),
              .live_console = console_is_terminal(),
              .reports_shown = 0};
+  Trend trend;
+  if (!request.trend.empty()) w.trend = &trend;
   int status = exit_normal;
   bool stepping = false;
   try {
-    run_input_phase(files_of(request), request.overwrite);
+    run_input_phase(files_of(request), request.overwrite, trend, request.every);
     store.time = 0.0f;
+    if (w.trend != nullptr) trend.start();
     note_start(w.figures, static_cast<int>(request.batches.size()));
     const int deck_mprt = store.mprt;
     stepping = true;
@@ -64,6 +68,9 @@ int run_deck(const RunRequest& request) {
   }
   w.progress.clear();
   const std::string message = end_message(status, request, w, stepping);
+  // The trend's rows are complete whatever ended the run; a failure to write them out is the
+  // run's failure.
+  if (!trend.close() && status == exit_normal) status = exit_io_error;
   if (!close_units() && status == exit_normal) status = exit_io_error;
   report_end(status, message, request, w, stepping);
   return status;

@@ -58,6 +58,31 @@ void check_deck_is_no_output(const RunFiles& f) {
   refuse("the deck " + f.deck + used + "; move the deck or choose another --dir", exit_usage);
 }
 
+// The trend is a file of its own: neither the deck, which the run must keep, nor "cv.out" or
+// "cv.set", which the run writes. Compared by their resolved names, since a new "cv.out" does
+// not exist yet, and as files, for another name of the same file.
+void check_trend_is_no_other_file(const RunFiles& f) {
+  if (f.trend.empty()) return;
+  std::error_code e;
+  const std::filesystem::path trend = std::filesystem::weakly_canonical(f.trend, e);
+  const std::pair<const std::string*, const char*> others[] = {
+      {&f.deck, "the deck"},
+      {&f.report, "the report file cv.out"},
+      {&f.settings, "the settings dump cv.set"}};
+  for (const auto& [path, what] : others) {
+    if (!same_file(f.trend, *path) && std::filesystem::weakly_canonical(*path, e) != trend) {
+      continue;
+    }
+    refuse("--trend " + f.trend + " is " + what + " of this run; name a file of its own",
+           exit_usage);
+  }
+}
+
+// Opens the trend, when there is one; a name that cannot be written ends the run.
+void open_trend(const RunFiles& f, Trend& trend, int every) {
+  if (!f.trend.empty() && !trend.open(f.trend, every)) end_run(exit_io_error);
+}
+
 // A "cv.set" left by an earlier run stops a deck that asks for a new one, unless the run may
 // replace it; nothing replaces a folder.
 void check_old_settings(const RunFiles& f, bool overwrite) {
@@ -95,17 +120,20 @@ RunFiles files_of(const RunRequest& request) {
   return RunFiles{.deck = request.deck,
                   .dir = request.dir,
                   .report = in_dir(request.dir, "cv.out"),
-                  .settings = in_dir(request.dir, "cv.set")};
+                  .settings = in_dir(request.dir, "cv.set"),
+                  .trend = request.trend};
 }
 
-void run_input_phase(const RunFiles& f, bool overwrite) {
+void run_input_phase(const RunFiles& f, bool overwrite, Trend& trend, int every) {
   for (const std::string* path : {&f.deck, &f.report, &f.settings}) check_length(*path);
   cvi_vars = CviVars{};
   open_deck(f.deck);
   check_deck_is_no_output(f);
+  check_trend_is_no_other_file(f);
   check_old_settings(f, overwrite);
   check_dir(f.dir);
   make_dir(f.dir);
+  open_trend(f, trend, every);
   connect_or_create(report_unit, f.report);
   if (overwrite) remove_old_settings(f.settings);
   open_settings_dump(f.settings);

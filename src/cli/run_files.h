@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/run_request.h"
+#include "cli/trend.h"
 
 namespace cvsim {
 
@@ -13,6 +14,7 @@ struct RunFiles {
   std::string dir;       // as given; empty for the current folder
   std::string report;    // "cv.out" in dir
   std::string settings;  // "cv.set" in dir
+  std::string trend;     // the trend file as given; empty for none
 };
 
 RunFiles files_of(const RunRequest& request);
@@ -24,7 +26,9 @@ RunFiles files_of(const RunRequest& request);
 // "cv.out" is connected (created when missing), "cv.set" created for `iset` 1, the rest of the
 // input phase runs as at the console, and the files are flushed. Ends the run as the
 // console's input phase does (statuses 1 and 2); a refusal says why on standard error and
-// ends the run with status 1, or 64 for a deck that is an output file.
-void run_input_phase(const RunFiles& files, bool overwrite);
+// ends the run with status 1, or 64 for a deck that is an output file. A trend file, when
+// there is one, must be none of the others; it is opened into `trend` (every `every`-th step)
+// once the folder is made, before "cv.out" is connected.
+void run_input_phase(const RunFiles& files, bool overwrite, Trend& trend, int every);
 
 }  // namespace cvsim

@@ -18,6 +18,7 @@ namespace {
 // trend row, the step reports on a terminal, the status line.
 void after_step(RunWatch& w) {
   note_step(w.figures, w.at.run_step);
+  if (w.trend != nullptr) w.trend->after_step(w.at.run_step);
   if (w.live_console && run_notes.step_reports != w.reports_shown) {
     // The status line shares the terminal: it goes before the report, and comes back at the
     // next look at the clock.

@@ -7,6 +7,7 @@
 #include "cli/run_figures.h"
 #include "cli/run_position.h"
 #include "cli/run_request.h"
+#include "cli/trend.h"
 
 namespace cvsim {
 
@@ -19,6 +20,7 @@ struct RunWatch {
   // console's buffer fills.
   bool live_console = false;
   std::uint64_t reports_shown = 0;
+  Trend* trend = nullptr;  // the trend after each step; none without --trend
 };
 
 // Runs the batches in order, from the model the input phase left; `deck_mprt` is the deck's

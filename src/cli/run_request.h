@@ -22,6 +22,8 @@ struct RunRequest {
   std::string dir;             // the folder of "cv.out" and "cv.set"; empty: the current one
   bool overwrite = false;      // a "cv.set" left by an earlier run may be replaced
   bool summary = true;         // the summary on standard error after the last batch
+  std::string trend;           // the trend file (--trend); empty: none
+  int every = 0;               // a trend row every every-th step; 0: each reported step
 };
 
 }  // namespace cvsim

@@ -10,8 +10,7 @@ namespace cvsim {
 // The console program as released is 1.0; 1.1 adds the command line beside it.
 inline constexpr std::string_view cvsim_version = "1.1.0";
 
-// "single" or "double": the precision of `real`, every model quantity's type, in this build.
-inline constexpr std::string_view precision_name =
-    sizeof(real) == sizeof(float) ? "single" : "double";
+// The precision of the build is real_name ("single" or "double", model/real_type.h), the name
+// that the header choosing `real` gives it.
 
 }  // namespace cvsim

@@ -3,8 +3,9 @@
 //
 // Errors end the run: 24 when the input ends first, 59 for a broken list syntax (a parenthesis
 // in a value, a closing quote followed by anything but a separator, a repeat count of zero),
-// 64 for a value that does not convert to its target. Floats are rounded once, directly from
-// the decimal to the nearest float.
+// 64 for a value that does not convert to its target. A real is rounded once, directly from
+// the decimal to the nearest value of the build's real type (float, or double in the double
+// build).
 #include "textio/list_input.h"
 
 #include <charconv>
@@ -51,10 +52,11 @@ bool parse_integer(const std::string& v, int& out) {
 }
 
 // An optional sign, digits with an optional decimal point, and an optional exponent (E or D,
-// optional sign, digits). The float nearest the decimal value; a value beyond the float range
-// does not convert, one below the smallest float becomes zero. `text` receives the decimal in
-// the form std::from_chars takes (no plus sign, exponent letter e); it is the unit's own
-// scratch text, kept from value to value so that a read allocates only for its first long value.
+// optional sign, digits). The real nearest the decimal value; a value beyond the real type's
+// range does not convert, one below its smallest value becomes zero. `text` receives the
+// decimal in the form std::from_chars takes (no plus sign, exponent letter e); it is the unit's
+// own scratch text, kept from value to value so that a read allocates only for its first long
+// value.
 bool parse_float(const std::string& v, std::string& text, real& out) {
   text.clear();
   std::size_t k = 0;
@@ -86,7 +88,7 @@ bool parse_float(const std::string& v, std::string& text, real& out) {
   const char* last = first + text.size();
   const auto res = std::from_chars(first, last, value, std::chars_format::general);
   if (res.ec == std::errc::result_out_of_range) {
-    // Out of range either way: below the smallest float it is zero, above the largest an error.
+    // Out of range either way: below the smallest real it is zero, above the largest an error.
     const double magnitude = std::strtod(text.c_str(), nullptr);
     if (magnitude >= 1.0 || magnitude <= -1.0) return false;
     value = text[0] == '-' ? -0.0f : 0.0f;

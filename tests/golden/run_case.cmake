@@ -1,4 +1,6 @@
 # Runs one end-to-end golden case: cmake -DPROGRAM=... -DCASE=<case dir> -DWORK=<dir> -P this.
+# With -DCOMPARE=<same_layout program> the outputs are compared by that program instead of byte
+# for byte: the double program's records must be the expected ones but for their digits.
 #
 # A case folder holds:
 #   answers            the console input
@@ -46,10 +48,15 @@ if(NOT status STREQUAL want_status)
 endif()
 
 function(compare actual expected what)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${actual} ${expected}
-    RESULT_VARIABLE differ)
+  if(COMPARE)
+    execute_process(COMMAND ${COMPARE} ${actual} ${expected}
+      RESULT_VARIABLE differ OUTPUT_VARIABLE how)
+  else()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${actual} ${expected}
+      RESULT_VARIABLE differ)
+  endif()
   if(differ)
-    set(failed "${failed}${what} differs: diff ${expected} ${actual}\n" PARENT_SCOPE)
+    set(failed "${failed}${what} differs: diff ${expected} ${actual}\n${how}" PARENT_SCOPE)
   endif()
 endfunction()
 

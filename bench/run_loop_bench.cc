@@ -14,20 +14,10 @@ namespace {
 
 constexpr int batch_steps = 1000;
 
-bool load(benchmark::State& state, BenchNetwork& net) {
-  if (!net.ok()) {
-    failures().push_back(net.error());
-    state.SkipWithError(net.error().c_str());
-    return false;
-  }
-  net.run_silent(warmup_steps);
-  return true;
-}
-
 // The driver's batch: time + dt, then CV, with mprt 0 (run_silent is that loop).
 void batch_console(benchmark::State& state, const BenchPaths& paths) {
   BenchNetwork net(deck_of(paths, maxnodes));
-  if (!load(state, net)) return;
+  if (!load_under_way(state, net)) return;
   timed_loop(state, "batch_console", [&](benchmark::State&) { net.run_silent(batch_steps); });
 }
 
@@ -35,7 +25,7 @@ void batch_console(benchmark::State& state, const BenchPaths& paths) {
 // emptied each time within the room reserved at the start, so an iteration allocates nothing.
 void batch_run(benchmark::State& state, const BenchPaths& paths, bool status_line) {
   BenchNetwork net(deck_of(paths, maxnodes));
-  if (!load(state, net)) return;
+  if (!load_under_way(state, net)) return;
   const std::vector<Batch> batches = {Batch{.steps = batch_steps, .dt = store.dt, .print = 0}};
   RunWatch w{.at = {},
              .figures = {},
@@ -55,7 +45,7 @@ void batch_run(benchmark::State& state, const BenchPaths& paths, bool status_lin
 // summary's figures and the status line's countdown (off).
 void after_step_alone(benchmark::State& state, const BenchPaths& paths) {
   BenchNetwork net(deck_of(paths, maxnodes));
-  if (!load(state, net)) return;
+  if (!load_under_way(state, net)) return;
   RunFigures figures;
   note_start(figures, 1);
   Progress progress(false);

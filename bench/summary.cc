@@ -13,9 +13,9 @@ constexpr double step_target = 1.5;
 // A report step may cost this many times a silent step.
 constexpr double report_target = 3.0;
 // A batch of the command line's run loop may cost this many times the console's: what it
-// watches after each step is some hundred compares against a step's thousands of operations,
-// so the bound is the noise of a shared machine.
-constexpr double run_loop_target = 1.03;
+// watches after each step is some 400 instructions against a step's 124,000, so the bound is
+// the noise of a shared machine.
+constexpr double run_loop_target = 1.05;
 // A step with a trend row may cost this many times a report step.
 constexpr double trend_target = 1.0;
 

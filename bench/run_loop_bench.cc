@@ -6,6 +6,7 @@
 
 #include "bench.h"
 #include "cli/run_loop.h"
+#include "cli/schedule.h"
 #include "model/store.h"
 #include "network.h"
 
@@ -27,6 +28,7 @@ void batch_run(benchmark::State& state, const BenchPaths& paths, bool status_lin
   BenchNetwork net(deck_of(paths, maxnodes));
   if (!load_under_way(state, net)) return;
   const std::vector<Batch> batches = {Batch{.steps = batch_steps, .dt = store.dt, .print = 0}};
+  const Schedule no_schedule;
   RunWatch w{.at = {},
              .figures = {},
              .progress = Progress(status_line),
@@ -37,7 +39,7 @@ void batch_run(benchmark::State& state, const BenchPaths& paths, bool status_lin
   timed_loop(state, status_line ? "batch_run_status_line" : "batch_run", [&](benchmark::State&) {
     w.figures.batches.clear();
     w.at = {};
-    run_batches(batches, 0, w);
+    run_batches(batches, 0, no_schedule, w);
   });
 }
 

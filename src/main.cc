@@ -2,8 +2,12 @@
 // program and its dialogue, exactly as released; with arguments, the command line.
 #include "cli/command_line.h"
 #include "driver/driver.h"
+#include "textio/stop.h"
+#include "textio/units.h"
 
 int main(int argc, char** argv) {
+  cvsim::hold_console_descriptors();
+  cvsim::catch_stop_signals();
   if (argc <= 1) return cvsim::DRIVER();
   return cvsim::command_line(argc, argv);
 }

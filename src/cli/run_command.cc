@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli/run_deck.h"
@@ -31,8 +32,13 @@ constexpr const char* run_footer =
     "each step that writes a step report, or each K-th step with --every K; every other output\n"
     "stays as it is without it.\n"
     "\n"
+    "--save writes the run's whole state after its last batch; --restart goes on from it\n"
+    "exactly, without the deck, its \"cv.out\" holding the step reports after the saved step\n"
+    "only (docs/restart.md). --schedule sets boundary pressures and enthalpies, heat inputs\n"
+    "and area factors from a CSV table against time at every step (docs/schedule.md).\n"
+    "\n"
     "Exit status: 0 normal end, 1 fatal input/output error, 2 deck rejected, 3 singular\n"
-    "pressure system, 64 usage error.\n"
+    "pressure system, 64 usage error, 65 restart file or schedule refused.\n"
     "\n"
     "Example:\n"
     "  cvsim run examples/three-node.deck --steps 100 --dt 0.01 --print 10 --dir out\n"
@@ -153,8 +159,8 @@ CLI::Option* add_batch_option(CLI::App& run, const char* name, std::vector<std::
 }
 
 void add_options(CLI::App& run, RunOptions& o) {
-  run.add_option("DECK", o.request.deck, "The input deck: a path of any length")
-      ->required()
+  run.add_option("DECK", o.request.deck,
+                 "The input deck: a path of any length (with --restart, checked against it)")
       ->type_name("");
   o.steps_option =
       add_batch_option(run, "--steps", o.steps, "N", "Start a batch of N steps (N at least 1)");
@@ -164,6 +170,15 @@ void add_options(CLI::App& run, RunOptions& o) {
   run.add_option("--dir", o.request.dir,
                  "Folder for cv.out and cv.set (default: the current one; made if missing)")
       ->type_name("DIR");
+  for (const auto& [name, into, help] :
+       {std::tuple{"--save", &o.request.save,
+                   "After the last batch, write the run's whole state to FILE, a restart file"},
+        std::tuple{"--restart", &o.request.restart,
+                   "Go on from the run saved in FILE; DECK is then not needed"},
+        std::tuple{"--schedule", &o.request.schedule,
+                   "Set boundary values at every step from the table (CSV) in FILE"}}) {
+    run.add_option(name, *into, help)->type_name("FILE");
+  }
   CLI::Option* trend =
       run.add_option("--trend", o.request.trend,
                      "Write the run's history to FILE as CSV: the initial state and each "
@@ -172,7 +187,8 @@ void add_options(CLI::App& run, RunOptions& o) {
   run.add_option("--every", o.every, "With --trend: a row every K-th step instead")
       ->type_name("K")
       ->needs(trend);
-  run.add_flag("--overwrite", o.request.overwrite, "Replace a cv.set left by an earlier run");
+  run.add_flag("--overwrite", o.request.overwrite,
+               "Replace a cv.set or a --save file left by an earlier run");
   run.add_flag("--no-summary", o.no_summary, "No summary on standard error after the last batch");
 }
 
@@ -182,13 +198,18 @@ void add_run_command(CLI::App& app, int& status) {
   CLI::App* run = app.add_subcommand("run", run_about);
   run->group("Commands");
   set_usage(*run,
-            "cvsim run DECK [--steps N --dt S [--print M]]... [--dir DIR] "
-            "[--trend FILE [--every K]] [--overwrite] [--no-summary]");
+            "cvsim run (DECK | [DECK] --restart FILE) [--steps N --dt S [--print M]]... "
+            "[--schedule FILE] [--save FILE] [--dir DIR] [--trend FILE [--every K]] "
+            "[--overwrite] [--no-summary]");
   run->footer(run_footer);
   auto options = std::make_shared<RunOptions>();
   add_options(*run, *options);
   run->callback([&status, options, run] {
     RunRequest request = options->request;
+    if (request.deck.empty() && request.restart.empty()) {
+      throw CLI::RequiredError("DECK is required, or --restart FILE",
+                               CLI::ExitCodes::RequiredError);
+    }
     request.batches = batches_of(*run, *options);
     request.summary = !options->no_summary;
     if (!options->every.empty()) request.every = to_every(options->every);

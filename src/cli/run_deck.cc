@@ -5,6 +5,7 @@
 // cleared, every unit closed, and the end said on standard error.
 #include "cli/run_deck.h"
 
+#include "cli/continuation.h"
 #include "cli/run_files.h"
 #include "cli/run_loop.h"
 #include "cli/run_messages.h"
@@ -12,6 +13,7 @@
 #include "cli/trend.h"
 #include "model/run_end.h"
 #include "model/store.h"
+#include "textio/stop.h"
 #include "textio/units.h"
 
 namespace cvsim {
@@ -51,14 +53,16 @@ int run_deck(const RunRequest& request) {
   if (!request.trend.empty()) w.trend = &trend;
   int status = exit_normal;
   bool stepping = false;
+  RunSources sources;
+  std::optional<FileProblem> not_saved;
   try {
-    run_input_phase(files_of(request), request.overwrite, trend, request.every);
-    store.time = 0.0f;
-    if (w.trend != nullptr) trend.start();
+    start_run(request, sources, trend);
+    w.steps_before = sources.saved.steps;
     note_start(w.figures, static_cast<int>(request.batches.size()));
-    const int deck_mprt = store.mprt;
+    // A batch without --print takes the deck's print interval, which a restart file keeps.
     stepping = true;
-    run_batches(request.batches, deck_mprt, w);
+    run_batches(request.batches, sources.saved.deck_mprt, sources.schedule, w);
+    if (!request.save.empty()) not_saved = save_run(request, sources, w.at.run_step);
   } catch (const RunEnd& end) {
     status = end.status;
   }
@@ -72,7 +76,16 @@ int run_deck(const RunRequest& request) {
   // run's failure.
   if (!trend.close() && status == exit_normal) status = exit_io_error;
   if (!close_units() && status == exit_normal) status = exit_io_error;
+  report_stop();
   report_end(status, message, request, w, stepping);
+  if (!request.save.empty() && stepping && status != exit_normal && !not_saved) {
+    not_saved =
+        file_problem(request.save, "not written: the run ended before its last step", status);
+  }
+  if (not_saved) {
+    write_error_text(not_saved->message + "\n");
+    if (status == exit_normal) status = not_saved->status;
+  }
   return status;
 }
 

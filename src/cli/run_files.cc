@@ -124,7 +124,8 @@ RunFiles files_of(const RunRequest& request) {
                   .trend = request.trend};
 }
 
-void run_input_phase(const RunFiles& f, bool overwrite, Trend& trend, int every) {
+void run_input_phase(const RunFiles& f, bool overwrite, Trend& trend, int every,
+                     const std::function<void()>& before_flush) {
   for (const std::string* path : {&f.deck, &f.report, &f.settings}) check_length(*path);
   cvi_vars = CviVars{};
   open_deck(f.deck);
@@ -138,10 +139,20 @@ void run_input_phase(const RunFiles& f, bool overwrite, Trend& trend, int every)
   if (overwrite) remove_old_settings(f.settings);
   open_settings_dump(f.settings);
   read_model();
+  if (before_flush) before_flush();
   // As at the console, the end of the input phase is a flush point; the console's warnings
   // are shown too, as the console's first batch prompt would show them.
   flush_units();
   flush_console();
+}
+
+void connect_report(const RunFiles& f, Trend& trend, int every) {
+  check_length(f.report);
+  check_trend_is_no_other_file(f);
+  check_dir(f.dir);
+  make_dir(f.dir);
+  open_trend(f, trend, every);
+  connect_or_create(report_unit, f.report);
 }
 
 }  // namespace cvsim

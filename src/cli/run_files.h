@@ -2,6 +2,7 @@
 // folder, the checks made before anything is written, and the input phase on them.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "cli/run_request.h"
@@ -28,7 +29,15 @@ RunFiles files_of(const RunRequest& request);
 // console's input phase does (statuses 1 and 2); a refusal says why on standard error and
 // ends the run with status 1, or 64 for a deck that is an output file. A trend file, when
 // there is one, must be none of the others; it is opened into `trend` (every `every`-th step)
-// once the folder is made, before "cv.out" is connected.
-void run_input_phase(const RunFiles& files, bool overwrite, Trend& trend, int every);
+// once the folder is made, before "cv.out" is connected. `before_flush` runs after the deck is
+// read and before anything of the input phase reaches a file, for the checks that need the
+// network (a schedule's columns); it may end the run.
+void run_input_phase(const RunFiles& files, bool overwrite, Trend& trend, int every,
+                     const std::function<void()>& before_flush = {});
+
+// For a continuation, which reads no deck: the checks of the paths, the folder and the trend
+// as above, the folder made if missing, the trend opened, and "cv.out" connected (created when
+// missing).
+void connect_report(const RunFiles& files, Trend& trend, int every);
 
 }  // namespace cvsim

@@ -7,6 +7,7 @@
 #include "cli/run_figures.h"
 #include "cli/run_position.h"
 #include "cli/run_request.h"
+#include "cli/schedule.h"
 #include "cli/trend.h"
 
 namespace cvsim {
@@ -21,11 +22,16 @@ struct RunWatch {
   bool live_console = false;
   std::uint64_t reports_shown = 0;
   Trend* trend = nullptr;  // the trend after each step; none without --trend
+  // Steps of the saved run a continuation goes on from: its trend counts the steps of the
+  // whole run, as the uninterrupted run's does.
+  std::int64_t steps_before = 0;
 };
 
-// Runs the batches in order, from the model the input phase left; `deck_mprt` is the deck's
-// print interval, for a batch without its own. May end the run as a step does (a singular
-// pressure system, an output failure).
-void run_batches(const std::vector<Batch>& batches, int deck_mprt, RunWatch& watch);
+// Runs the batches in order, from the model the input phase or the restart file left;
+// `deck_mprt` is the print interval for a batch without its own; `schedule` sets its cells at
+// every step (an empty one none). May end the run as a step does (a singular pressure system,
+// an output failure).
+void run_batches(const std::vector<Batch>& batches, int deck_mprt, const Schedule& schedule,
+                 RunWatch& watch);
 
 }  // namespace cvsim

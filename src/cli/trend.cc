@@ -57,6 +57,11 @@ bool Trend::open(std::string_view path, int every) {
 }
 
 void Trend::start() {
+  go_on();
+  write_row(0);
+}
+
+void Trend::go_on() {
   started_ = true;
   reports_seen_ = run_notes.step_reports;
   // A regular file loses what an earlier run wrote; a pipe or a device has nothing to lose.
@@ -66,7 +71,6 @@ void Trend::start() {
     end_run(exit_io_error);
   }
   write_header();
-  write_row(0);
 }
 
 // The header row: every column's name with its unit, in the order of the rows.

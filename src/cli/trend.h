@@ -38,6 +38,11 @@ class Trend {
   // input phase left it.
   void start();
 
+  // For a continuation from a restart file: empties the file and writes the header row alone.
+  // The rows that follow are those the saved run would have written after its last step, so
+  // that the saved run's trend and this one's rows after the header are its whole trend.
+  void go_on();
+
   // After step `step` of the run (counted from 1 over all batches): its row, if the schedule
   // takes it. A reported step is also a flush point, as it is for "cv.out".
   void after_step(std::int64_t step);

@@ -5,6 +5,7 @@
 #include "model/run_notes.h"
 #include "model/store.h"
 #include "textio/courout.h"
+#include "textio/stop.h"
 #include "textio/units.h"
 
 namespace cvsim {
@@ -15,6 +16,7 @@ void reset_run_state(int in_fd, int out_fd, int err_fd) {
   run_notes = RunNotes{};
   reset_units(in_fd, out_fd, err_fd);
   reset_courant();
+  reset_stop();
 }
 
 }  // namespace cvsim

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstdint>
 
 // The model's one real type, `real`: float in the program as released, double in the build for
 // precision studies (`make double`); model/real_type.h, which CMake writes for the build,
@@ -24,6 +25,14 @@
 #include "model/real_type.h"
 
 namespace cvsim {
+
+// The sum of two stored integers in 32-bit two's complement: it wraps (2147483647 + 1 is
+// -2147483648), the arithmetic of every stored integer, without the undefined behaviour of
+// an int sum that overflows. The unsigned sum wraps by definition, and its conversion back
+// to int is modular.
+constexpr int wrapping_add(int a, int b) {
+  return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
 
 inline constexpr int maxnodes = 25;
 inline constexpr int maxlinks = 60;

@@ -90,7 +90,7 @@ void report_links() {
 void COUROUT() {
   courant_values();
   Store& s = store;
-  s.mprtflg = s.mprtflg + 1;
+  s.mprtflg = wrapping_add(s.mprtflg, 1);
   if (s.mprtflg != s.mprt) return;
   report_heading();
   report_nodes();

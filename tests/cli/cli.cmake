@@ -18,12 +18,12 @@ cvsim_cli_case(help 0 ARGS --help
   STDOUT "^cvsim: .*\nUsage: cvsim COMMAND.*Commands:\n  run .*\n  check .*${example}")
 cvsim_cli_case(help_short 0 ARGS -h STDOUT "Usage: cvsim COMMAND")
 cvsim_cli_case(run_help 0 ARGS run --help
-  STDOUT "Usage: cvsim run DECK \\[--steps N --dt S \\[--print M\\]\\]\\.\\.\\. \\[--dir DIR\\] \\[--trend FILE \\[--every K\\]\\] \\[--overwrite\\] \\[--no-summary\\]\n.*DECK .*--steps N .*--dt S .*--print M .*--dir DIR .*--trend FILE .*--every K .*--overwrite .*--no-summary .*Exit status: 0 .* 64 usage error\\..*${example} --steps 100 --dt 0.01 --print 10 --dir out\n  cvsim run examples/heated-boil.deck --steps 2000 --dt 0.01 --print 100 --dir out \\\\\n      --trend out/trend.csv\n$")
+  STDOUT "Usage: cvsim run \\(DECK \\| \\[DECK\\] --restart FILE\\) \\[--steps N --dt S \\[--print M\\]\\]\\.\\.\\. \\[--schedule FILE\\] \\[--save FILE\\] \\[--dir DIR\\] \\[--trend FILE \\[--every K\\]\\] \\[--overwrite\\] \\[--no-summary\\]\n.*DECK .*--steps N .*--dt S .*--print M .*--dir DIR .*--save FILE .*--restart FILE .*--schedule FILE .*--trend FILE .*--every K .*--overwrite .*--no-summary .*Exit status: 0 .* 64 usage error, 65 restart file or schedule refused\\..*${example} --steps 100 --dt 0.01 --print 10 --dir out\n  cvsim run examples/heated-boil.deck --steps 2000 --dt 0.01 --print 100 --dir out \\\\\n      --trend out/trend.csv\n$")
 cvsim_cli_case(check_help 0 ARGS check --help STDOUT "Usage: cvsim check DECK\n.*${example}\n$")
 cvsim_cli_case(version 0 ARGS --version STDOUT "^cvsim [0-9]+\\.[0-9]+\\.[0-9]+, single precision\n$")
 
 # Usage errors: the message, then the usage line of the command the arguments chose.
-set(run_usage "\nUsage: cvsim run DECK .*\nRun 'cvsim run --help' for the options and an example\\.\n$")
+set(run_usage "\nUsage: cvsim run \\(DECK .*\nRun 'cvsim run --help' for the options and an example\\.\n$")
 cvsim_cli_case(unknown_option 64 ARGS --bogus
   STDERR "^cvsim: error: The following argument was not expected: --bogus\nUsage: cvsim COMMAND")
 cvsim_cli_case(unknown_command 64 ARGS frobnicate
@@ -31,7 +31,7 @@ cvsim_cli_case(unknown_command 64 ARGS frobnicate
 cvsim_cli_case(no_command 64 ARGS -- STDERR "^cvsim: error: no command given: run, check or plot\nUsage:")
 cvsim_cli_case(run_unknown_option 64 ARGS run d.deck --steps 1 --dt 1 --bogus
   STDERR "^cvsim run: error: The following argument was not expected: --bogus${run_usage}")
-cvsim_cli_case(run_no_deck 64 ARGS run --steps 1 --dt 1 STDERR "^cvsim run: error: DECK is required${run_usage}")
+cvsim_cli_case(run_no_deck 64 ARGS run --steps 1 --dt 1 STDERR "^cvsim run: error: DECK is required, or --restart FILE${run_usage}")
 cvsim_cli_case(run_two_decks 64 ARGS run a.deck b.deck STDERR "not expected: b.deck${run_usage}")
 cvsim_cli_case(run_value_missing 64 ARGS run d.deck --steps STDERR "^cvsim run: error: --steps: .*missing${run_usage}")
 cvsim_cli_case(run_dir_missing 64 ARGS run d.deck --dir STDERR "^cvsim run: error: --dir: .*missing${run_usage}")

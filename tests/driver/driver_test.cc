@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,45 @@ TEST(Driver, EndOfConsoleInputAtTheBatchPrompt) {
   EXPECT_EQ(count(out, "time(seconds)"), 2);
   EXPECT_EQ(out.substr(out.size() - 5), "   \r\n");
   EXPECT_EQ(count(run.sb.console(), "input # time steps"), 2);
+}
+
+// The batch answer by the list rules: a repeat count of any size, and quotes that delimit
+// nothing in a number (an open one does not run on into the lines after it).
+TEST(Driver, BatchAnswerForms) {
+  struct Case {
+    const char* answers;
+    int status;
+    const char* first_error;
+  } cases[] = {
+      {"2147483648*0\n", exit_normal, ""},
+      {"0 0 '0\n", exit_io_error, "cvsim: severe (64): input conversion error, unit 5, file stdin"},
+      {"0 0 '0'x\n", exit_io_error,
+       "cvsim: severe (64): input conversion error, unit 5, file stdin"},
+      {"0 0 '(1'\n", exit_io_error,
+       "cvsim: severe (59): list-directed I/O syntax error, unit 5, file stdin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    ProgramRun run(c.answers);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.sb.first_error_line(), c.first_error);
+    EXPECT_EQ(after_dialogue(run.sb.console()), prompt);
+  }
+}
+
+// A batch of N steps takes exactly N, up to the largest count; the counter never overflows
+// (the sanitizer build stops at an int overflow).
+TEST(Driver, BatchTakesExactlyItsStepCount) {
+  for (const int nsteps : {-2147483647 - 1, -1, 0, 1, 2, 1000, 2147483647}) {
+    std::int64_t steps = 0;
+    int last = 0;
+    repeat_steps(nsteps, [&](int k) {
+      ++steps;
+      last = k;
+    });
+    EXPECT_EQ(steps, nsteps < 0 ? 0 : nsteps);
+    EXPECT_EQ(last, nsteps < 0 ? 0 : nsteps);
+  }
 }
 
 TEST(Driver, MissingReportFileEndsBeforeAnyPrompt) {

@@ -12,6 +12,8 @@
 #   expected.stderr    standard error, byte for byte (must be empty when absent)
 #   expected.stderr.head  instead of expected.stderr: the first line of standard error (a
 #                      fatal report, whose further diagnostic lines are not compared)
+#   expected.change    a change from the frozen console program that an issue asked for, and
+#                      why (make regress leaves the case out of its comparison)
 #   no-cv.out          marker: start without "cv.out" (otherwise an empty one is made,
 #                      unless the case brings its own "cv.out" with earlier contents)
 #   NAME.directory     marker: a directory NAME in the work folder (a deck or a "cv.out"

@@ -131,7 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Schedule{"IntervalLoweredBelowTheCounter", 3, 2, 6, {}, 9},
                       // The counter passes 0 after step 2 without a report: a counter of 0 does
                       // not mean the step reported.
-                      Schedule{"CounterThroughZero", -2, 5, 8, {7}, 1}),
+                      Schedule{"CounterThroughZero", -2, 5, 8, {7}, 1},
+                      // The counter wraps from the largest int to the least, as a 32-bit
+                      // integer does, without undefined behaviour.
+                      Schedule{"CounterWraps", 2147483646, -2147483647 - 1, 3, {2}, 1}),
     [](const ::testing::TestParamInfo<Schedule>& p) { return std::string(p.param.name); });
 
 // One report of a two-node, two-link network, record by record.

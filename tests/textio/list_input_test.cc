@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "model/run_end.h"
@@ -89,6 +90,23 @@ TEST_F(ListInput, SlashNullsAndRepeats) {
   EXPECT_EQ(c, 3);
 }
 
+// A repeat count is no stored integer: any count reads, and the copies beyond the list are
+// dropped. Leading zeros count for nothing.
+TEST_F(ListInput, RepeatCountsOfAnySize) {
+  deck("2147483648*7\n99999999999999999999999999*\n00000000000000000000003*4 5\n");
+  int a = 0, b = 0, c = 0, d = 0;
+  read_list(deck_unit, {a, b, c});
+  EXPECT_EQ(a + b + c, 21);
+  a = b = -1;
+  read_list(deck_unit, {a, b});
+  EXPECT_EQ(a, -1);
+  EXPECT_EQ(b, -1);
+  read_list(deck_unit, {a, b, c, d});
+  EXPECT_EQ(a, 4);
+  EXPECT_EQ(c, 4);
+  EXPECT_EQ(d, 5);
+}
+
 TEST_F(ListInput, FloatForms) {
   deck("1 -2. .5 +3.25e1 1.5D-2 -7E+2 1e-50 2\n0.1 0.01 1e38\n");
   real v[8];
@@ -125,6 +143,59 @@ TEST_F(ListInput, Texts) {
   EXPECT_EQ(q.view(), "openclosed      ");
   read_list(deck_unit, {q});
   EXPECT_EQ(q.view(), "1234567890123456");
+}
+
+// For r*v the first copy's target decides whether quotes delimit v: a quoted text that then
+// reaches a number is no number.
+TEST_F(ListInput, QuotedTextRepeatedIntoANumber) {
+  Text<4> t;
+  int a = 0;
+  EXPECT_EQ(failure("2*'a\nb' 5\n", {t, a}),
+            "cvsim: severe (64): input conversion error, unit 9, file d");
+  EXPECT_EQ(t.view(), "ab  ");
+}
+
+// A quoted text left open over many lines keeps no more than a text target can take.
+TEST_F(ListInput, OpenQuoteOverManyLinesNeedsBoundedRoom) {
+  std::string text = "'";
+  for (int k = 0; k < 2000; ++k) text += std::string(100, 'y') + "\n";
+  deck(text + "'\n");
+  Text<16> name;
+  read_list(deck_unit, {name});
+  EXPECT_EQ(name.view(), std::string(16, 'y'));
+  EXPECT_LE(in_unit(deck_unit).value.size(), std::size_t{text_target_room});
+}
+
+// A line of line_room characters (its line end not counted) reads as any line; one more is
+// the fatal 22, naming the unit, the file and the line, and so is a line that never ends.
+const std::string longest_line = std::string(line_room - 2, ' ') + "42";
+
+TEST_F(ListInput, LineOfTheLineRoom) {
+  deck("1\n" + longest_line + "\r\n3\n");
+  int a = 0, b = 0, c = 0;
+  read_list(deck_unit, {a});
+  read_list(deck_unit, {b});
+  read_list(deck_unit, {c});
+  EXPECT_EQ(a + b + c, 46);
+}
+
+TEST_F(ListInput, LineBeyondTheLineRoom) {
+  deck("1\n" + longest_line + "9\n");
+  int a = 0;
+  read_list(deck_unit, {a});
+  EXPECT_EQ(run_end_status([&] { read_list(deck_unit, {a}); }), exit_io_error);
+  EXPECT_EQ(sb_.errors(),
+            "cvsim: severe (22): input record too long, unit 9, file d\n"
+            "cvsim: d, line 2 is longer than 1048576 characters\n");
+}
+
+TEST(ListInputEndless, DeckThatNeverEndsALine) {
+  Sandbox sb;
+  std::filesystem::create_symlink("/dev/zero", sb.dir() / "zero");
+  connect_old(deck_unit, "zero");
+  int a = 0;
+  EXPECT_EQ(run_end_status([&] { read_list(deck_unit, {a}); }), exit_io_error);
+  EXPECT_EQ(sb.first_error_line(), "cvsim: severe (22): input record too long, unit 9, file zero");
 }
 
 TEST_F(ListInput, TextLines) {
@@ -195,7 +266,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"Inf", "inf\n", F, 64}, BadValue{"Nan", "nan\n", F, 64},
         BadValue{"QuotedFloat", "'2.5'\n", F, 64}, BadValue{"Complex", "(1,2)\n", F, 59},
         BadValue{"Parenthesis", "3)\n", I, 59}, BadValue{"ZeroRepeat", "0*5\n", I, 59},
-        BadValue{"TextAfterQuoteInFloat", "'ab'c\n", F, 59},
+        BadValue{"ZerosRepeat", "000*5\n", I, 59},
+        // Quotes delimit only a text; in a number they are characters of it, and an open
+        // one does not run on into the next line.
+        BadValue{"TextAfterQuoteInFloat", "'ab'c\n", F, 64},
+        BadValue{"TextAfterQuoteInInteger", "'0'x\n", I, 64},
+        BadValue{"OpenQuoteInInteger", "'0\n", I, 64},
+        BadValue{"ParenthesisInQuotesInFloat", "'(1'\n", F, 59},
         BadValue{"TextAfterQuoteInText", "'ab'c\n", T, 59}),
     [](const ::testing::TestParamInfo<BadValue>& p) { return std::string(p.param.label); });
 

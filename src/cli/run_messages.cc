@@ -59,7 +59,10 @@ std::string singular_message(const RunPosition& at) {
                      ": the pivot of row " + std::to_string(row) + ", the equation of node " +
                      std::to_string(row) + ", is 1.0e-05 or less\n";
   if (row >= 1 && row <= store.nvols) {
-    if (!(store.vol(row) > 0.0f)) text += "  node " + std::to_string(row) + " has no volume\n";
+    if (!(store.vol(row) > 0.0f)) {
+      text += "  node " + std::to_string(row) + " has a zero volume: " + text_of(store.vol(row)) +
+              " ft3\n";
+    }
     if (!has_open_link(row)) {
       text += "  node " + std::to_string(row) + " is closed off: it has no open link\n";
     }

@@ -9,22 +9,29 @@
 namespace cvsim {
 namespace {
 
-// Raises p to 1.0 unless it is greater (NaN and negatives included) and writes it back. A
-// node pressure that changes is noted for the run summary.
-real limit_low(real& p) {
-  real q = p;
-  if (!(q > 1.0f)) {
+// Raises q, the value of the cell p, to 1.0 unless it is greater (NaN and negatives
+// included). A node pressure that changes is noted for the run summary; the note is on the
+// branch alone, so a pressure within the fits costs what it did.
+void raise_to_floor(real& q, const real& p) {
+  if (!(q > 1.0f)) [[unlikely]] {
     if (q != 1.0f) note_pressure_limit(p, true);
     q = 1.0f;
   }
+}
+
+// Raises p to 1.0 unless it is greater and writes it back.
+real limit_low(real& p) {
+  real q = p;
+  raise_to_floor(q, p);
   p = q;
   return q;
 }
 
 // The vapour fits end short of the critical point: p is also lowered to 3180.0.
 real limit_low_high(real& p) {
-  real q = limit_low(p);
-  if (q > 3180.0f) {
+  real q = p;
+  raise_to_floor(q, p);
+  if (q > 3180.0f) [[unlikely]] {
     note_pressure_limit(p, false);
     q = 3180.0f;
   }

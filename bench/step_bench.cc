@@ -68,29 +68,16 @@ double property_calls() {
   return sum;
 }
 
-// Loads the deck and runs it under way; false (benchmark skipped) when the input phase failed.
-bool load(benchmark::State& state, BenchNetwork& net) {
-  if (!net.ok()) {
-    failures().push_back(net.error());
-    state.SkipWithError(net.error().c_str());
-    return false;
-  }
-  net.run_silent(warmup_steps);
-  state.counters["nodes"] = store.nvols;
-  state.counters["links"] = store.links;
-  return true;
-}
-
 void step_silent(benchmark::State& state, const BenchPaths& paths) {
   BenchNetwork net(deck_of(paths, static_cast<int>(state.range(0))));
-  if (!load(state, net)) return;
+  if (!load_under_way(state, net)) return;
   timed_loop(state, "step", [](benchmark::State&) { driver_step(); });
 }
 
 // mprt 1: every step writes its report to "cv.out" and the console, both files.
 void step_report(benchmark::State& state, const BenchPaths& paths) {
   BenchNetwork net(deck_of(paths, static_cast<int>(state.range(0))));
-  if (!load(state, net)) return;
+  if (!load_under_way(state, net)) return;
   store.mprt = 1;
   store.mprtflg = 0;
   for (int k = 1; k <= 10; ++k) driver_step();
@@ -110,7 +97,7 @@ void step_report(benchmark::State& state, const BenchPaths& paths) {
 // writes it; the file is started afresh after as many rows as the report step's rewind.
 void step_trend(benchmark::State& state, const BenchPaths& paths) {
   BenchNetwork net(deck_of(paths, static_cast<int>(state.range(0))));
-  if (!load(state, net)) return;
+  if (!load_under_way(state, net)) return;
   Trend trend;
   if (!trend.open("trend.csv", 1)) {
     failures().push_back(trend.error());
@@ -134,7 +121,7 @@ void step_trend(benchmark::State& state, const BenchPaths& paths) {
 
 void gauss_alone(benchmark::State& state, const BenchPaths& paths) {
   BenchNetwork net(deck_of(paths, static_cast<int>(state.range(0))));
-  if (!load(state, net)) return;
+  if (!load_under_way(state, net)) return;
   capture_system();
   timed_loop(state, "gauss", [](benchmark::State&) {
     refill_system();
@@ -145,7 +132,7 @@ void gauss_alone(benchmark::State& state, const BenchPaths& paths) {
 // The refill that the GAUSS benchmark does before each solve, alone, to be subtracted.
 void refill_alone(benchmark::State& state, const BenchPaths& paths) {
   BenchNetwork net(deck_of(paths, static_cast<int>(state.range(0))));
-  if (!load(state, net)) return;
+  if (!load_under_way(state, net)) return;
   capture_system();
   timed_loop(state, "gauss_refill", [](benchmark::State&) {
     refill_system();
@@ -155,7 +142,7 @@ void refill_alone(benchmark::State& state, const BenchPaths& paths) {
 
 void props_alone(benchmark::State& state, const BenchPaths& paths) {
   BenchNetwork net(deck_of(paths, static_cast<int>(state.range(0))));
-  if (!load(state, net)) return;
+  if (!load_under_way(state, net)) return;
   timed_loop(state, "props", [](benchmark::State&) { benchmark::DoNotOptimize(property_calls()); });
 }
 
@@ -167,6 +154,18 @@ void add(const char* name, void (*fn)(benchmark::State&, const BenchPaths&),
 }
 
 }  // namespace
+
+bool load_under_way(benchmark::State& state, BenchNetwork& net) {
+  if (!net.ok()) {
+    failures().push_back(net.error());
+    state.SkipWithError(net.error().c_str());
+    return false;
+  }
+  net.run_silent(warmup_steps);
+  state.counters["nodes"] = store.nvols;
+  state.counters["links"] = store.links;
+  return true;
+}
 
 std::filesystem::path deck_of(const BenchPaths& paths, int nodes) {
   return paths.decks /

@@ -86,7 +86,8 @@ void Progress::draw(const RunPosition& at, Clock::time_point now) {
   Line line(width > 1 ? width - 1 : 79);
   line << "[batch " << at.batch << "/" << at.batches << "] step " << at.step << "/"
        << at.batch_steps << "  t ";
-  line.fixed(store.time, 3) << " s  " << (at.run_step * 100 / at.run_steps) << "%  ";
+  const std::int64_t percent = at.run_steps > 0 ? at.run_step * 100 / at.run_steps : 0;
+  line.fixed(store.time, 3) << " s  " << percent << "%  ";
   line << static_cast<std::int64_t>(rate) << " steps/s  ";
   if (rate > 0.0) put_duration(line, static_cast<std::int64_t>(double(left) / rate + 0.5));
   line << " left";

@@ -42,12 +42,15 @@ void note_start(RunFigures& f, int batches) {
   f.batches.reserve(static_cast<std::size_t>(batches));
   f.model_report_asterisks = run_notes.asterisk_fields;
   f.asterisks_seen = run_notes.asterisk_fields;
+  // The extremes start at node 1, so that a step compares values only.
+  if (store.nvols >= 1) f.largest = f.smallest = {store.pvol(1), 1, now_at(0)};
   note_step(f, 0);
 }
 
 void note_batch_start(RunFigures& f) {
   f.batches.push_back(BatchFigures{.dt = store.dt,
                                    .mprt = store.mprt,
+                                   .mprtflg = store.mprtflg,
                                    .steps = 0,
                                    .reports_before = run_notes.step_reports,
                                    .reports = 0});
@@ -62,10 +65,19 @@ void note_batch_end(RunFigures& f, int steps_taken) {
 void note_step(RunFigures& f, std::int64_t step) {
   const Store& s = store;
   f.last = now_at(step);
+  // The extremes in hand are kept apart from the record, which the compiler cannot tell from
+  // the store, so that the pass reads each node's cells and nothing else.
+  real largest = f.largest.value, smallest = f.smallest.value;
   for (int i = 1; i <= s.nvols; ++i) {
     const real p = s.pvol(i);
-    if (f.largest.node == 0 || p > f.largest.value) f.largest = {p, i, now_at(step)};
-    if (f.smallest.node == 0 || p < f.smallest.value) f.smallest = {p, i, now_at(step)};
+    if (p > largest) {
+      largest = p;
+      f.largest = {p, i, f.last};
+    }
+    if (p < smallest) {
+      smallest = p;
+      f.smallest = {p, i, f.last};
+    }
     const real h = s.hvol(i);
     // Not within, so that a NaN enthalpy counts as outside.
     if (!(h >= fit_enthalpy_low && h <= fit_enthalpy_high)) note_outside(f, i, step);

@@ -29,6 +29,7 @@ struct Extreme {
 struct BatchFigures {
   real dt = 0.0f;
   int mprt = 0;
+  int mprtflg = 0;                   // the report counter at the batch's start
   int steps = 0;                     // steps taken
   std::uint64_t reports_before = 0;  // step reports of the run before the batch
   std::uint64_t reports = 0;         // step reports written in the batch

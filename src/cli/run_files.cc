@@ -48,13 +48,14 @@ bool same_file(const std::string& a, const std::string& b) {
 // The deck must survive the run: "cv.out" is rewritten, and "cv.set" replaced or refused.
 void check_deck_is_no_output(const RunFiles& f) {
   const char* used = nullptr;
-  if (same_file(f.deck, f.report))
-    used = " is the report file cv.out of this run, which a run rewrites";
+  if (same_file(f.deck, f.report)) {
+    used = " is the report file of this run, which the run rewrites";
+  }
   if (cvi_vars.iset == 1 && same_file(f.deck, f.settings)) {
-    used = " is the settings dump cv.set this deck asks for";
+    used = " is the settings dump it asks for, which the run writes anew";
   }
   if (used == nullptr) return;
-  refuse(f.deck + used + "; keep the deck apart from the output folder (--dir)", exit_usage);
+  refuse("the deck " + f.deck + used + "; move the deck or choose another --dir", exit_usage);
 }
 
 // The trend is a file of its own: neither the deck, which the run must keep, nor "cv.out" or

@@ -47,6 +47,9 @@ bool has_open_link(int node) {
 std::string rejected_deck_message(const std::string& deck, std::string_view console) {
   const std::vector<Diagnostic> found = check_deck(deck);
   if (const Diagnostic* first = first_error(found)) return format_diagnostic(deck, *first) + "\n";
+  // A read of unit 9 that failed for the system's reasons, not the deck's: its fatal report
+  // has said so, and the console holds no rejection.
+  if (console.empty()) return {};
   std::string reasons;
   while (!console.empty()) {
     const std::size_t end = console.find('\n');
@@ -63,7 +66,10 @@ std::string singular_message(const RunPosition& at) {
                      ": the pivot of row " + std::to_string(row) + ", the equation of node " +
                      std::to_string(row) + ", is 1.0e-05 or less\n";
   if (row >= 1 && row <= store.nvols) {
-    if (!(store.vol(row) > 0.0f)) text += "  node " + std::to_string(row) + " has no volume\n";
+    if (!(store.vol(row) > 0.0f)) {
+      text += "  node " + std::to_string(row) + " has a zero volume: " + text_of(store.vol(row)) +
+              " ft3\n";
+    }
     if (!has_open_link(row)) {
       text += "  node " + std::to_string(row) + " is closed off: it has no open link\n";
     }

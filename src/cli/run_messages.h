@@ -15,7 +15,9 @@ namespace cvsim {
 // on). The input phase has written its own reasons on the console (standard output stays as
 // at the console); `console` is what it wrote there, the rejection's records alone, since
 // every rejection comes before the input phase's first warning. They are the message only
-// should the checker find no error, which its agreement with the run rules out.
+// should the checker find no error, which its agreement with the run rules out for the deck's
+// content; a read that failed for the system's reasons (no rejection on the console) gets none,
+// its fatal report having said it.
 std::string rejected_deck_message(const std::string& deck, std::string_view console);
 
 // A singular pressure system: the step, the time, the row and its node, and the usual causes,

@@ -31,11 +31,12 @@ std::string plural(std::uint64_t n, std::string_view one, std::string_view many)
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
-// "at the start" or "at step 12, t = 0.12 s"; `first` adds "first" before a later step.
+// "at the start" or "at step 12, t = 0.12 s", after "first " for the first of several.
 std::string where(const Met& met, bool first = false) {
-  if (met.step == 0) return "at the start";
-  return std::string(first ? "first " : "") + "at step " + std::to_string(met.step) +
-         ", t = " + text_of(met.time) + " s";
+  const std::string at =
+      met.step == 0 ? "at the start"
+                    : "at step " + std::to_string(met.step) + ", t = " + text_of(met.time) + " s";
+  return (first ? "first " : "") + at;
 }
 
 std::string extreme(const char* which, const Extreme& e) {
@@ -77,19 +78,33 @@ std::string node_warnings(const RunFigures& f) {
   return text;
 }
 
+// "asterisks in 3 fields of the step reports: values too wide for their fields"
+std::string asterisks_in(std::uint64_t fields, const char* report) {
+  return "  warning: asterisks in " + plural(fields, "field", "fields") + " of the " + report +
+         (fields == 1 ? ": a value too wide for its field" : ": values too wide for their fields");
+}
+
 std::string asterisk_warnings(const RunFigures& f) {
   std::string text;
-  const std::string too_narrow = " too narrow for their values show asterisks";
   if (f.model_report_asterisks > 0) {
-    text += "  warning: " + plural(f.model_report_asterisks, "field", "fields") +
-            " of the model report" + too_narrow + "\n";
+    text += asterisks_in(f.model_report_asterisks, "model report") + "\n";
   }
   const std::uint64_t in_steps = run_notes.asterisk_fields - f.model_report_asterisks;
   if (in_steps > 0) {
-    text += "  warning: " + plural(in_steps, "field", "fields") + " of the step reports" +
-            too_narrow + ", " + where(f.first_step_asterisks, true) + "\n";
+    text +=
+        asterisks_in(in_steps, "step reports") + ", " + where(f.first_step_asterisks, true) + "\n";
   }
   return text;
+}
+
+// Why a print interval printed nothing: the report counter mprtflg must count up to mprt.
+std::string why_no_report(const BatchFigures& b) {
+  if (b.mprt <= 0) return "an interval below 1 never prints";
+  if (b.mprtflg >= b.mprt) {
+    return "the report counter mprtflg was at " + std::to_string(b.mprtflg) + ", past it";
+  }
+  return "the report counter mprtflg reaches it after " + std::to_string(b.mprt - b.mprtflg) +
+         " more steps";
 }
 
 // A time step that is not positive, and a print interval that printed nothing.
@@ -103,7 +118,8 @@ std::string batch_warnings(const RunFigures& f) {
     if (b.reports == 0 && b.steps > 0) {
       text += head + "the print interval " + std::to_string(b.mprt) +
               " printed no step report in " +
-              plural(static_cast<std::uint64_t>(b.steps), "step", "steps") + "\n";
+              plural(static_cast<std::uint64_t>(b.steps), "step", "steps") + " (" +
+              why_no_report(b) + ")\n";
     }
   }
   return text;

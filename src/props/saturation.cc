@@ -9,22 +9,29 @@
 namespace cvsim {
 namespace {
 
-// Raises p to 1.0 unless it is greater (NaN and negatives included) and writes it back. A
-// node pressure that changes is noted for the run summary.
-real limit_low(real& p) {
-  real q = p;
-  if (!(q > lowest_pressure)) {
+// Raises q, the value of the cell p, to 1.0 unless it is greater (NaN and negatives
+// included). A node pressure that changes is noted for the run summary; the note is on the
+// branch alone, so a pressure within the fits costs what it did.
+void raise_to_floor(real& q, const real& p) {
+  if (!(q > lowest_pressure)) [[unlikely]] {
     if (q != lowest_pressure) note_pressure_limit(p, true);
     q = lowest_pressure;
   }
+}
+
+// Raises p to 1.0 unless it is greater and writes it back.
+real limit_low(real& p) {
+  real q = p;
+  raise_to_floor(q, p);
   p = q;
   return q;
 }
 
 // The vapour fits end short of the critical point: p is also lowered to 3180.0.
 real limit_low_high(real& p) {
-  real q = limit_low(p);
-  if (q > highest_pressure) {
+  real q = p;
+  raise_to_floor(q, p);
+  if (q > highest_pressure) [[unlikely]] {
     note_pressure_limit(p, false);
     q = highest_pressure;
   }

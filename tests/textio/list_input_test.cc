@@ -376,5 +376,38 @@ TEST_F(ListInput, LimitsOfTheIntegerRange) {
   EXPECT_EQ(c, 5);
 }
 
+// A value's text converted alone (the command line's batch values) gives what the same text
+// read as a list-directed value gives: the same bits, or no value for a text the read refuses.
+// Each text is one value; a separator would end the value for the read (and "1,0" read as one
+// integer is 1), while a value converted alone takes no separator.
+TEST(ListConvert, ConvertingATextAloneIsReadingIt) {
+  const char* texts[] = {"0.01",         "1D-2", ".5",       "+3",     "-0",         "1e-50",
+                         "3.4028235e38", "4e38", "16777217", "0.1E+1", "2147483647", "2147483648",
+                         "-2147483648",  "1.5",  "1e3",      "abc",    "",           "nan",
+                         "0x10",         "5."};
+  for (const char* text : texts) {
+    for (bool integer : {false, true}) {
+      Sandbox sb;
+      sb.write_file("d", std::string(text) + "\n");
+      connect_old(deck_unit, "d");
+      real read_r = -7.0f, converted_r = -7.0f;
+      int read_i = -7, converted_i = -7;
+      const int status = run_end_status([&] {
+        if (integer)
+          read_list(deck_unit, {read_i});
+        else
+          read_list(deck_unit, {read_r});
+      });
+      const bool converted =
+          integer ? convert_integer(text, converted_i) : convert_real(text, converted_r);
+      // An empty line is skipped by a read, which then meets the end of the deck.
+      EXPECT_EQ(converted, status == -1) << text << (integer ? " as integer" : " as float");
+      EXPECT_EQ(converted_i, read_i) << text;
+      EXPECT_EQ(std::signbit(converted_r), std::signbit(read_r)) << text;
+      EXPECT_EQ(converted_r, read_r) << text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace cvsim

@@ -25,6 +25,7 @@
 #include "input/deck_reader.h"
 #include "input/deck_rules.h"
 #include "input/renumber.h"
+#include "model/run_end.h"
 #include "model/store.h"
 #include "props/saturation.h"
 #include "textio/list_input.h"
@@ -521,7 +522,14 @@ std::vector<Diagnostic> check_deck(const std::string& path) {
   const int fd = open_for_check(path, walk);
   if (fd < 0) return walk.out;
   connect_deck(fd, path);
-  walk.run();
+  try {
+    walk.run();
+  } catch (const RunEnd&) {
+    // The deck's unit failed where no read of a value can report it (a line beyond the reader's
+    // room, a failing disk): textio has written its fatal report, and a run ends there too.
+    walk.report(Severity::error, {},
+                "a run cannot read this deck to its end: the report above says where and why");
+  }
   disconnect_deck();
   return walk.out;
 }

@@ -2,7 +2,8 @@
 // problem and lists them all, for `cvsim check` and for the message of a rejected run.
 //
 // Uses the model store, cvi_vars and unit 9 as the input phase does, and leaves them as the deck
-// filled them; writes nothing and never ends the run.
+// filled them; never ends the run, and writes nothing but the fatal report of a deck whose
+// unit fails where no value's read can report it (a line beyond the reader's room).
 #pragma once
 
 #include <string>

@@ -25,6 +25,7 @@ OutUnit set_out_unit{.number = set_unit};
 InUnit console_in_unit{.number = console_in, .fd = 0, .connected = true};
 InUnit deck_in_unit{.number = deck_unit};
 int err_fd = 2;
+int quiet_fatal_reports = 0;  // QuietFatalReports alive: fatal errors end without their report
 
 // The name used to connect, without leading and trailing blanks, NUL-terminated into `out`.
 // False when it does not fit; `out` then holds as much of it as fits.
@@ -225,9 +226,19 @@ InUnit& in_unit(int number) {
 }
 
 void fatal_io(int number, int unit) {
-  report(number, unit);
-  locate(number, unit);
+  if (quiet_fatal_reports == 0) {
+    report(number, unit);
+    locate(number, unit);
+  }
   end_run(exit_io_error, unit);
+}
+
+QuietFatalReports::QuietFatalReports() {
+  ++quiet_fatal_reports;
+}
+
+QuietFatalReports::~QuietFatalReports() {
+  --quiet_fatal_reports;
 }
 
 void report_no_memory() {

@@ -45,6 +45,17 @@ inline constexpr std::size_t line_room = std::size_t{1} << 20;
 // failed, at a point that names no unit. The caller ends the run.
 void report_no_memory();
 
+// While one lives, a fatal input/output error ends the run without writing its report: for a
+// second reading of a deck whose failure has been reported already (cvsim run's message about
+// a deck it could not read).
+class QuietFatalReports {
+ public:
+  QuietFatalReports();
+  ~QuietFatalReports();
+  QuietFatalReports(const QuietFatalReports&) = delete;
+  QuietFatalReports& operator=(const QuietFatalReports&) = delete;
+};
+
 // True when a file of that name exists (trailing blanks removed); a directory counts.
 bool file_exists(std::string_view name);
 

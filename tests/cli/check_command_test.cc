@@ -13,6 +13,7 @@
 #include "input/cvi_run.h"
 #include "support/sandbox.h"
 #include "support/source_dir.h"
+#include "textio/units.h"
 
 namespace cvsim {
 namespace {
@@ -25,11 +26,22 @@ struct Checked {
   std::string out, err;
 };
 
-Checked check_lines(const std::vector<std::string>& deck, const std::string& name = "d.deck") {
-  Sandbox sb;
+void write_deck(const Sandbox& sb, const std::string& name, const std::vector<std::string>& deck) {
   std::string text;
   for (const std::string& line : deck) text += line + "\n";
   sb.write_file(name, text);
+}
+
+// The example deck with its title longer than a line may be.
+std::vector<std::string> deck_with_a_long_line() {
+  std::vector<std::string> deck = three_node_deck();
+  deck[1] = std::string(line_room + 1, 't');
+  return deck;
+}
+
+Checked check_lines(const std::vector<std::string>& deck, const std::string& name = "d.deck") {
+  Sandbox sb;
+  write_deck(sb, name, deck);
   std::ostringstream out, err;
   const int status = check_command(name, out, err);
   return {status, out.str(), err.str()};
@@ -73,6 +85,20 @@ TEST(CheckCommand, TakesAnyPathAndRejectsWhatItCannotRead) {
   EXPECT_EQ(out.str(), "missing.deck: 1 error: a run rejects this deck\n");
 }
 
+// A line beyond the reader's room ends a run with the reader's report; the check says the deck
+// cannot be read and goes no further.
+TEST(CheckCommand, ALineBeyondTheReadersRoom) {
+  Sandbox sb;
+  write_deck(sb, "long.deck", deck_with_a_long_line());
+  std::ostringstream out, err;
+  EXPECT_EQ(check_command("long.deck", out, err), 2);
+  EXPECT_EQ(err.str(),
+            "long.deck: error: a run cannot read this deck to its end: the report above says "
+            "where and why\n");
+  EXPECT_EQ(sb.first_error_line(),
+            "cvsim: severe (22): input record too long, unit 9, file long.deck");
+}
+
 // cvsim run ends on a rejected deck, or one it cannot read, with the check's first error as its
 // message: the line and column the console's own message does not give. Every golden deck the
 // console rejects.
@@ -107,13 +133,24 @@ TEST(RunMessage, IsTheChecksFirstErrorForEveryRejectedGoldenDeck) {
   EXPECT_GE(cases, 8);
 }
 
+// The reader's report of a line beyond its room comes once: the check that words the run's
+// message reads the deck again quietly.
+TEST(RunMessage, ALineBeyondTheReadersRoomIsReportedOnce) {
+  Sandbox sb;
+  write_deck(sb, "long.deck", deck_with_a_long_line());
+  EXPECT_EQ(testing::run_command({"run", "long.deck", "--steps", "1", "--dt", "0.01"}), 1);
+  EXPECT_EQ(sb.errors(),
+            "cvsim: severe (22): input record too long, unit 9, file long.deck\n"
+            "cvsim: long.deck, line 2 is longer than 1048576 characters\n"
+            "long.deck: error: a run cannot read this deck to its end: the report above says "
+            "where and why\n");
+}
+
 TEST(RunMessage, NamesTheLineOfALinkThatNamesNoNode) {
   Sandbox sb;
   std::vector<std::string> deck = three_node_deck();
   deck[9] = "2 2 4 1.0 2.0 0.5 0.0 20.0";
-  std::string text;
-  for (const std::string& line : deck) text += line + "\n";
-  sb.write_file("bad.deck", text);
+  write_deck(sb, "bad.deck", deck);
   EXPECT_EQ(testing::run_command({"run", "bad.deck", "--steps", "1", "--dt", "0.01"}), 2);
   EXPECT_EQ(sb.errors(),
             "bad.deck:10:5: error: link 2: 'tooo' 4 names no node; the network has nodes 1 to 3 "

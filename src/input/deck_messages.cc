@@ -166,7 +166,11 @@ std::string numbering(const std::vector<int>& renumbered) {
   std::string moves;
   for (std::size_t i = 1; i < renumbered.size(); ++i) {
     if (renumbered[i] == int(i)) continue;
-    moves += (moves.empty() ? "" : " ") + to_string(i) + "->" + to_string(renumbered[i]);
+    // Appended piece by piece: gcc 12 at -O2 warns falsely (-Wrestrict) on "" + std::string.
+    if (!moves.empty()) moves += ' ';
+    moves += to_string(i);
+    moves += "->";
+    moves += to_string(renumbered[i]);
   }
   return "this numbering keeps within the limit (old node -> new): " + moves +
          "; renumber the boundary, link and node records with it";

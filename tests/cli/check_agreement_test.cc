@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -16,8 +15,8 @@
 #include "model/run_end.h"
 #include "regress/faults.h"
 #include "regress/mutate.h"
+#include "support/golden_decks.h"
 #include "support/sandbox.h"
-#include "support/source_dir.h"
 #include "textio/units.h"
 
 namespace cvsim {
@@ -111,28 +110,12 @@ void expect_agreement(const Verdicts& v, const std::string& about) {
   }
 }
 
-std::string file_text(const std::filesystem::path& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
 TEST(CheckAgreement, OnEveryGoldenDeck) {
-  const std::filesystem::path golden = std::filesystem::path(testing::source_dir) / "tests/golden";
-  int decks = 0;
-  for (const auto& folder : std::filesystem::directory_iterator(golden)) {
-    if (!folder.is_directory()) continue;
-    for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
-      const std::string name = file.path().filename().string();
-      if (name == "answers" || name.rfind("expected.", 0) == 0 || name.rfind("cv.", 0) == 0) {
-        continue;
-      }
-      expect_agreement(verdicts(file_text(file.path())), file.path().string());
-      ++decks;
-    }
+  const std::vector<testing::GoldenDeck> decks = testing::golden_decks();
+  EXPECT_GT(decks.size(), 20u);  // the folder was found and read
+  for (const testing::GoldenDeck& d : decks) {
+    expect_agreement(verdicts(d.text), d.path.string());
   }
-  EXPECT_GT(decks, 20);  // the folder was found and read
   expect_agreement(verdicts("", true), "a folder for a deck");
 }
 
@@ -158,7 +141,6 @@ TEST(CheckAgreement, OnGeneratedAndMutatedDecks) {
     (v.check_status == exit_deck_rejected ? rejected : accepted) += 1;
     if (::testing::Test::HasFailure()) break;
   }
-  std::printf("%d rejected, %d accepted\n", rejected, accepted);
   // Both verdicts are well represented, or the agreement proves little.
   EXPECT_GT(rejected, cases / 5);
   EXPECT_GT(accepted, cases / 5);

@@ -4,21 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "cli/command_run.h"
 #include "input/cvi_run.h"
+#include "support/golden_decks.h"
 #include "support/sandbox.h"
-#include "support/source_dir.h"
 #include "textio/units.h"
 
 namespace cvsim {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::Sandbox;
 
 struct Checked {
@@ -104,31 +101,20 @@ TEST(CheckCommand, ALineBeyondTheReadersRoom) {
 // console rejects.
 TEST(RunMessage, IsTheChecksFirstErrorForEveryRejectedGoldenDeck) {
   int cases = 0;
-  for (const auto& folder :
-       fs::directory_iterator(fs::path(testing::source_dir) / "tests/golden")) {
-    std::ifstream status_file(folder.path() / "expected.status");
-    int want = 0;
-    if (!(status_file >> want) || (want != 1 && want != 2)) continue;
-    for (const auto& file : fs::directory_iterator(folder.path())) {
-      const std::string name = file.path().filename().string();
-      if (name == "answers" || name.rfind("expected.", 0) == 0 || name.rfind("cv.", 0) == 0) {
-        continue;
-      }
-      Sandbox sb;
-      std::ifstream in(file.path(), std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
-      sb.write_file(name, text.str());
-      std::ostringstream out, err;
-      if (check_command(name, out, err) != 2) continue;  // a fault of another file
-      const std::string first = err.str().substr(0, err.str().find('\n') + 1);
-      const int status = testing::run_command({"run", name, "--no-summary"});
-      EXPECT_TRUE(status == 1 || status == 2) << name;
-      const std::string said = sb.errors();
-      ASSERT_GE(said.size(), first.size()) << folder.path() << "\n" << said;
-      EXPECT_EQ(said.substr(said.size() - first.size()), first) << folder.path();
-      ++cases;
-    }
+  for (const testing::GoldenDeck& d : testing::golden_decks()) {
+    if (d.status != 1 && d.status != 2) continue;
+    const std::string name = d.path.filename().string();
+    Sandbox sb;
+    sb.write_file(name, d.text);
+    std::ostringstream out, err;
+    if (check_command(name, out, err) != 2) continue;  // the case's fault is in another file
+    const std::string first = err.str().substr(0, err.str().find('\n') + 1);
+    const int status = testing::run_command({"run", name, "--no-summary"});
+    EXPECT_TRUE(status == 1 || status == 2) << name;
+    const std::string said = sb.errors();
+    ASSERT_GE(said.size(), first.size()) << d.path << "\n" << said;
+    EXPECT_EQ(said.substr(said.size() - first.size()), first) << d.path;
+    ++cases;
   }
   EXPECT_GE(cases, 8);
 }

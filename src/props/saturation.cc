@@ -13,9 +13,9 @@ namespace {
 // included). A node pressure that changes is noted for the run summary; the note is on the
 // branch alone, so a pressure within the fits costs what it did.
 void raise_to_floor(real& q, const real& p) {
-  if (!(q > 1.0f)) [[unlikely]] {
-    if (q != 1.0f) note_pressure_limit(p, true);
-    q = 1.0f;
+  if (!(q > lowest_pressure)) [[unlikely]] {
+    if (q != lowest_pressure) note_pressure_limit(p, true);
+    q = lowest_pressure;
   }
 }
 
@@ -31,9 +31,9 @@ real limit_low(real& p) {
 real limit_low_high(real& p) {
   real q = p;
   raise_to_floor(q, p);
-  if (q > 3180.0f) [[unlikely]] {
+  if (q > highest_pressure) [[unlikely]] {
     note_pressure_limit(p, false);
-    q = 3180.0f;
+    q = highest_pressure;
   }
   p = q;
   return q;

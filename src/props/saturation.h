@@ -8,6 +8,10 @@
 
 namespace cvsim {
 
+// The pressures, psia, within which the saturation functions keep the cells they are given.
+inline constexpr real lowest_pressure = 1.0f;
+inline constexpr real highest_pressure = 3180.0f;
+
 real TVSP(real& p);    // saturation temperature, degF
 real HWVSP(real& p);   // saturated-liquid enthalpy hf, Btu/lbm
 real HSVSP(real& p);   // saturated-vapour enthalpy hg, Btu/lbm

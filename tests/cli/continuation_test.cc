@@ -22,6 +22,7 @@
 namespace cvsim {
 namespace {
 
+using namespace regress;
 using testing::Sandbox;
 
 // What a run leaves: its status, its outputs, and the whole state of the process.

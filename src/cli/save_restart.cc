@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "textio/units.h"
+
 namespace cvsim {
 
 namespace {
@@ -28,13 +30,7 @@ FileProblem exists_problem(const std::string& path) {
 
 // Writes all of `text` to `fd` and makes it durable; false with errno set on failure.
 bool write_durably(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    text.remove_prefix(std::size_t(n));
-  }
-  return ::fsync(fd) == 0;
+  return write_fully(fd, text) && ::fsync(fd) == 0;
 }
 
 // Moves the finished temporary file onto `path`. Without `overwrite` a hard link does it, which

@@ -17,18 +17,6 @@
 namespace cvsim {
 namespace {
 
-bool write_all(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t k = ::write(fd, p, n);
-    if (k < 0 && errno == EINTR) continue;
-    if (k == 0) errno = EIO;  // no progress and no reason given
-    if (k <= 0) return false;
-    p += k;
-    n -= static_cast<std::size_t>(k);
-  }
-  return true;
-}
-
 // The node columns, in order: the quantity and its unit suffix ("" for a ratio).
 struct NodeColumn {
   const char* name;
@@ -168,7 +156,7 @@ void Trend::end_record() {
 
 bool Trend::write_buffer() {
   if (used_ == 0) return true;
-  const bool ok = write_all(fd_, buf_, used_);
+  const bool ok = write_fully(fd_, std::string_view(buf_, used_));
   used_ = 0;
   return ok;
 }

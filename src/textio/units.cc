@@ -38,17 +38,6 @@ bool set_name(char* out, std::string_view name) {
   return n == name.size();
 }
 
-bool write_all(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t k = ::write(fd, p, n);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) return false;
-    p += k;
-    n -= static_cast<std::size_t>(k);
-  }
-  return true;
-}
-
 const char* message(int number) {
   switch (number) {
     case err_eof:
@@ -99,7 +88,7 @@ void report(int number, int unit) {
   int n = std::snprintf(line, sizeof line, "cvsim: severe (%d): %s, unit %d, file %s\n", number,
                         message(number), unit, unit_name(unit));
   if (n > static_cast<int>(sizeof line) - 1) n = sizeof line - 1;
-  write_all(err_fd, line, static_cast<std::size_t>(n));
+  write_fully(err_fd, std::string_view(line, static_cast<std::size_t>(n)));
 }
 
 // For a failed read, a second line that locates it for the user: "cvsim: " (7), the unit's
@@ -123,7 +112,7 @@ void locate(int number, int unit) {
                       u.line_number, u.line.c_str());
   }
   if (n > static_cast<int>(sizeof line) - 1) n = sizeof line - 1;
-  if (n > 0) write_all(err_fd, line, static_cast<std::size_t>(n));
+  if (n > 0) write_fully(err_fd, std::string_view(line, static_cast<std::size_t>(n)));
 }
 
 // Empties a regular file before its first record; a device or a pipe has nothing to empty.
@@ -147,7 +136,7 @@ bool flush_out(OutUnit& u) {
       return false;
     }
   }
-  const bool ok = write_all(u.fd, u.buf, u.used);
+  const bool ok = write_fully(u.fd, std::string_view(u.buf, u.used));
   u.used = 0;
   return ok;
 }
@@ -436,7 +425,18 @@ void reset_units(int in_fd, int out_fd, int error_fd) {
 }
 
 void write_error_text(std::string_view text) {
-  write_all(err_fd, text.data(), text.size());
+  write_fully(err_fd, text);
+}
+
+bool write_fully(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t k = ::write(fd, text.data(), text.size());
+    if (k < 0 && errno == EINTR) continue;
+    if (k == 0) errno = EIO;
+    if (k <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(k));
+  }
+  return true;
 }
 
 int error_terminal_width() {

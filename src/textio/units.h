@@ -106,6 +106,12 @@ void hold_console_descriptors();
 // the report of an exhausted allocation and the stop line).
 void write_error_text(std::string_view text);
 
+// Writes all of `text` to descriptor `fd`, going on after a partial or interrupted write: the
+// one write loop of the units and of every file the command line writes itself. False with
+// errno set when a write fails; a write that takes nothing and gives no reason is EIO, so that
+// the loop always ends.
+bool write_fully(int fd, std::string_view text);
+
 // The width in columns of the terminal standard error is, or 0 when it is not a terminal.
 int error_terminal_width();
 

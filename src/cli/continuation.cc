@@ -19,12 +19,6 @@
 namespace cvsim {
 namespace {
 
-// Says what is wrong on standard error and ends the run.
-[[noreturn]] void refuse(const FileProblem& problem) {
-  write_error_text(problem.message + "\n");
-  end_run(problem.status);
-}
-
 void refuse_if(const std::optional<FileProblem>& problem) {
   if (problem) refuse(*problem);
 }

@@ -8,7 +8,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "textio/units.h"
+
 namespace cvsim {
+
+void refuse(const FileProblem& problem) {
+  write_error_text(problem.message + "\n");
+  end_run(problem.status);
+}
 
 std::optional<FileProblem> read_text_file(const std::string& path, long max_bytes,
                                           const std::string& kind, std::string& text) {

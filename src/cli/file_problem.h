@@ -36,6 +36,10 @@ inline FileProblem file_problem(const std::string& file, const std::string& what
   return {file + ": error: " + what, status};
 }
 
+// Says what is wrong on standard error, the message and a line end, and ends the run with the
+// problem's status: the one way a check of the command line's files refuses a run.
+[[noreturn]] void refuse(const FileProblem& problem);
+
 // Reads the whole of the file at `path` into `text`. Refuses a folder, a file that cannot be
 // opened or read (exit_io_error) and one longer than `max_bytes` (exit_data_error); `kind`
 // names what the file should be ("a restart file") in those messages.

@@ -15,6 +15,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "cli/real_bits.h"
 #include "cli/version.h"
 #include "input/cvi_vars.h"
 
@@ -26,9 +27,6 @@ constexpr std::string_view magic = "cvsim restart file";
 // A restart file of the largest network in double precision is about 40 KB; anything much
 // larger is not one, and is not read into memory whole.
 constexpr long max_restart_bytes = 1 << 20;
-
-// The raw bits of a real, for a NaN.
-using RealBits = std::conditional_t<sizeof(real) == 4, std::uint32_t, std::uint64_t>;
 
 // FNV-1a, 64 bits (Fowler, Noll and Vo): a guard against edits and damage, not a signature.
 std::uint64_t fnv1a64(std::string_view text) {

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "cli/command_line.h"
+#include "cli/file_problem.h"
 #include "input/cvi.h"
 #include "input/cvi_vars.h"
 #include "input/deck_selection.h"
@@ -21,10 +22,9 @@
 namespace cvsim {
 namespace {
 
-// Says why the run cannot go on, on standard error, and ends it.
-[[noreturn]] void refuse(const std::string& message, int status = exit_io_error) {
-  write_error_text("cvsim run: " + message + "\n");
-  end_run(status);
+// Says why the run as a whole cannot go on, "cvsim run: ...", and ends it.
+[[noreturn]] void refuse_run(const std::string& message, int status = exit_io_error) {
+  refuse(FileProblem{"cvsim run: " + message, status});
 }
 
 std::string in_dir(const std::string& dir, std::string_view name) {
@@ -35,7 +35,7 @@ std::string in_dir(const std::string& dir, std::string_view name) {
 // The units hold a name of up to name_room - 1 bytes, PATH_MAX: all the system opens.
 void check_length(const std::string& path) {
   if (path.size() < static_cast<std::size_t>(name_room)) return;
-  refuse(path.substr(0, 60) + "...: the path is longer than the system's limit of " +
+  refuse_run(path.substr(0, 60) + "...: the path is longer than the system's limit of " +
          std::to_string(name_room - 1) + " bytes");
 }
 
@@ -55,7 +55,7 @@ void check_deck_is_no_output(const RunFiles& f) {
     used = " is the settings dump it asks for, which the run writes anew";
   }
   if (used == nullptr) return;
-  refuse("the deck " + f.deck + used + "; move the deck or choose another --dir", exit_usage);
+  refuse_run("the deck " + f.deck + used + "; move the deck or choose another --dir", exit_usage);
 }
 
 // The trend is a file of its own: neither the deck, which the run must keep, nor "cv.out" or
@@ -73,7 +73,7 @@ void check_trend_is_no_other_file(const RunFiles& f) {
     if (!same_file(f.trend, *path) && std::filesystem::weakly_canonical(*path, e) != trend) {
       continue;
     }
-    refuse("--trend " + f.trend + " is " + what + " of this run; name a file of its own",
+    refuse_run("--trend " + f.trend + " is " + what + " of this run; name a file of its own",
            exit_usage);
   }
 }
@@ -89,9 +89,9 @@ void check_old_settings(const RunFiles& f, bool overwrite) {
   struct stat st;
   if (cvi_vars.iset != 1 || ::lstat(f.settings.c_str(), &st) != 0) return;
   if (S_ISDIR(st.st_mode))
-    refuse(f.settings + " is a folder; the deck asks for a file of that name");
+    refuse_run(f.settings + " is a folder; the deck asks for a file of that name");
   if (overwrite) return;
-  refuse(f.settings + " exists, left by an earlier run, and the deck asks for a new one; " +
+  refuse_run(f.settings + " exists, left by an earlier run, and the deck asks for a new one; " +
          "--overwrite replaces it");
 }
 
@@ -99,19 +99,19 @@ void check_old_settings(const RunFiles& f, bool overwrite) {
 void check_dir(const std::string& dir) {
   std::error_code error;
   if (dir.empty() || std::filesystem::is_directory(dir, error)) return;
-  if (std::filesystem::exists(dir, error)) refuse("--dir " + dir + ": not a folder");
+  if (std::filesystem::exists(dir, error)) refuse_run("--dir " + dir + ": not a folder");
 }
 
 void make_dir(const std::string& dir) {
   std::error_code error;
   if (dir.empty() || std::filesystem::is_directory(dir, error)) return;
   std::filesystem::create_directories(dir, error);
-  if (error) refuse("--dir " + dir + ": cannot make the folder: " + error.message());
+  if (error) refuse_run("--dir " + dir + ": cannot make the folder: " + error.message());
 }
 
 void remove_old_settings(const std::string& settings) {
   if (cvi_vars.iset != 1 || ::unlink(settings.c_str()) == 0 || errno == ENOENT) return;
-  refuse(settings + ": cannot replace it: " + std::strerror(errno));
+  refuse_run(settings + ": cannot replace it: " + std::strerror(errno));
 }
 
 }  // namespace

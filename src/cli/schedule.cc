@@ -10,6 +10,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "cli/shortest_decimal.h"
+
 namespace cvsim {
 namespace {
 
@@ -69,12 +71,6 @@ std::optional<std::string> parse_number(std::string_view t, real& v) {
   if (res.ec != std::errc() || res.ptr != last) return quoted(t) + " is not a number";
   if (!std::isfinite(v)) return quoted(t) + " is not a finite number";
   return std::nullopt;
-}
-
-std::string decimal(real x) {
-  char buf[40];
-  const auto res = std::to_chars(buf, buf + sizeof buf, x);
-  return std::string(buf, res.ptr);
 }
 
 // Reads and checks the file's lines one by one, keeping the first problem.
@@ -178,8 +174,8 @@ class ScheduleReader {
     real t = 0;
     if (!number(fields[0], t)) return;
     if (!out_.times.empty() && !(t > out_.times.back())) {
-      fail(fields[0].column, "time " + decimal(t) + " does not come after " +
-                                 decimal(out_.times.back()) + ": times must increase");
+      fail(fields[0].column, "time " + shortest_decimal(t) + " does not come after " +
+                                 shortest_decimal(out_.times.back()) + ": times must increase");
       return;
     }
     out_.times.push_back(t);
@@ -205,12 +201,12 @@ class ScheduleReader {
   bool check_value(const Field& f, const ScheduleColumn& c, real v) {
     using Q = ScheduleColumn::Quantity;
     if (c.quantity == Q::pressure && (v < lowest_pressure || v > highest_pressure)) {
-      fail(f.column, c.name + ": " + decimal(v) +
+      fail(f.column, c.name + ": " + shortest_decimal(v) +
                          " psia is outside 1 to 3180 psia, the range of the property fits");
       return false;
     }
     if (c.quantity == Q::area_factor && v < 0.0f) {
-      fail(f.column, c.name + ": an area factor cannot be negative, found " + decimal(v));
+      fail(f.column, c.name + ": an area factor cannot be negative, found " + shortest_decimal(v));
       return false;
     }
     return true;
@@ -312,7 +308,7 @@ std::optional<FileProblem> check_schedule(const Schedule& schedule, const std::s
     const real v = schedule.values[k];
     if (!opens_bare_link(c, v)) continue;
     return located_problem(name, schedule.row_lines[k / n], schedule.value_columns[k],
-                           c.name + ": " + decimal(v) + " would open link " +
+                           c.name + ": " + shortest_decimal(v) + " would open link " +
                                std::to_string(c.index) +
                                ", which has zero area or inertia in the deck");
   }

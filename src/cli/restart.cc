@@ -26,7 +26,7 @@ constexpr std::string_view magic = "cvsim restart file";
 
 // A restart file of the largest network in double precision is about 40 KB; anything much
 // larger is not one, and is not read into memory whole.
-constexpr long max_restart_bytes = 1 << 20;
+constexpr std::size_t max_restart_bytes = std::size_t{1} << 20;
 
 // FNV-1a, 64 bits (Fowler, Noll and Vo): a guard against edits and damage, not a signature.
 std::uint64_t fnv1a64(std::string_view text) {

@@ -25,7 +25,8 @@ OutUnit set_out_unit{.number = set_unit};
 InUnit console_in_unit{.number = console_in, .fd = 0, .connected = true};
 InUnit deck_in_unit{.number = deck_unit};
 int err_fd = 2;
-int quiet_fatal_reports = 0;  // QuietFatalReports alive: fatal errors end without their report
+int quiet_fatal_reports = 0;
+bool no_memory_reported = false;  // report_no_memory has written its line in this run  // QuietFatalReports alive: fatal errors end without their report
 
 // The name used to connect, without leading and trailing blanks, NUL-terminated into `out`.
 // False when it does not fit; `out` then holds as much of it as fits.
@@ -232,7 +233,8 @@ QuietFatalReports::~QuietFatalReports() {
 
 void report_no_memory() {
   constexpr char line[] = "cvsim: severe (41): insufficient virtual memory\n";
-  write_error_text(line);
+  if (!no_memory_reported) write_error_text(line);
+  no_memory_reported = true;
 }
 
 void hold_console_descriptors() {
@@ -422,6 +424,7 @@ void reset_units(int in_fd, int out_fd, int error_fd) {
   console_in_unit.connected = true;
   deck_in_unit.number = deck_unit;
   err_fd = error_fd;
+  no_memory_reported = false;
 }
 
 void write_error_text(std::string_view text) {

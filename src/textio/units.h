@@ -42,7 +42,9 @@ inline constexpr std::size_t line_room = std::size_t{1} << 20;
 [[noreturn]] void fatal_io(int number, int unit);
 
 // Writes "cvsim: severe (41): insufficient virtual memory" on standard error: an allocation
-// failed, at a point that names no unit. The caller ends the run.
+// failed, at a point that names no unit. The caller ends the run. Once a run: the later parts
+// of a run's end, and the command line around it, may meet the exhausted memory again, and
+// the report says it once (reset_units starts afresh).
 void report_no_memory();
 
 // While one lives, a fatal input/output error ends the run without writing its report: for a

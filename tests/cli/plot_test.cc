@@ -234,11 +234,18 @@ TEST_P(PlotRefuses, WithOneLineThatSaysWhy) {
 
 const std::string two_nodes = synthetic_trend(2, 1);
 
+// A trend is read no further than its limit: a device that never ends is refused there.
+TEST_F(Plot, ATrendThatNeverEndsIsRefusedAtItsLimit) {
+  EXPECT_EQ(plot_with(options("/dev/zero", "p")), exit_plot_failed);
+  EXPECT_EQ(err_, "/dev/zero: error: is longer than 256 MiB, the most a trend may be\n");
+  EXPECT_FALSE(fs::exists("p"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Plot, PlotRefuses,
     ::testing::Values(
         Refusal{"NoFile", nullptr, "", "", 1,
-                "cvsim plot: cannot read the trend file 't.csv': No such file or directory"},
+                "t.csv: error: cannot open: No such file or directory"},
         Refusal{"Empty", "", "", "", 1,
                 "t.csv:1:1: error: the file is empty; a trend starts with its header row"},
         Refusal{"NoTime", "step,p_1_psia\n0,100\n", "", "", 1,

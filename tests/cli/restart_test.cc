@@ -222,7 +222,8 @@ TEST(Restart, FilesThatCannotBeRead) {
   p = load_restart("huge.cvr", pos);
   ASSERT_TRUE(p);
   EXPECT_EQ(p->message,
-            "huge.cvr: error: is 2097152 bytes long, too long to be a cvsim restart file");
+            "huge.cvr: error: is 2097152 bytes long, more than 1 MiB, the most a cvsim restart "
+            "file may be");
 }
 
 // Saving writes through a temporary file and never replaces a file without --overwrite.

@@ -205,6 +205,16 @@ TEST(RunRestart, BadFilesAreRefusedAndWriteNothing) {
        exit_data_error,
        "r.cvr:1:1: error: not a cvsim restart file (its first line is not 'cvsim restart "
        "file')"},
+      {"a restart file that never ends",
+       {},
+       {"run", "--restart", "/dev/zero"},
+       exit_data_error,
+       "/dev/zero: error: is longer than 1 MiB, the most a cvsim restart file may be"},
+      {"a schedule that never ends",
+       {},
+       {"run", "d.deck", "--schedule", "/dev/zero"},
+       exit_data_error,
+       "/dev/zero: error: is longer than 64 MiB, the most a schedule may be"},
       {"no schedule",
        {},
        {"run", "d.deck", "--schedule", "none.csv"},
@@ -275,6 +285,42 @@ TEST(RunRestart, ARunThatEndsEarlySavesNothing) {
   EXPECT_EQ(singular.files.count("r.cvr"), 0u);
   EXPECT_NE(singular.errors.find("r.cvr: error: not written: the run ended before its last step"),
             std::string::npos);
+}
+
+// The restart file is written only once every other output is complete and closed: a trend or
+// a "cv.out" whose last records cannot be written leaves no restart file to continue from.
+TEST(RunRestart, NothingIsSavedWhenAnOutputCannotBeCompleted) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const Files deck{{"d.deck", example("three-node.deck")}};
+  // No step report in 3 steps: the trend's rows wait in its buffer until the run closes it.
+  const Ran trend = run_in(deck, {"run", "d.deck", "--steps", "3", "--dt", "0.01", "--print",
+                                  "100", "--trend", "/dev/full", "--save", "r.cvr"});
+  EXPECT_EQ(trend.status, exit_io_error);
+  EXPECT_EQ(trend.files.count("r.cvr"), 0u);
+  EXPECT_NE(trend.errors.find("cvsim run: cannot write the trend file '/dev/full': No space "
+                              "left on device\n"),
+            std::string::npos)
+      << trend.errors;
+  EXPECT_NE(trend.errors.find("r.cvr: error: not written: the run's other outputs could not "
+                              "all be written\n"),
+            std::string::npos)
+      << trend.errors;
+
+  // A continuation's "cv.out" holds step reports only, written when the run closes it.
+  const Ran saved = run_in(deck, {"run", "d.deck", "--steps", "3", "--dt", "0.01", "--save",
+                                  "cut.cvr", "--no-summary"});
+  ASSERT_EQ(saved.status, exit_normal) << saved.errors;
+  testing::Sandbox sb;
+  sb.write_file("cut.cvr", saved.files.at("cut.cvr"));
+  std::filesystem::create_directory(sb.dir() / "b");
+  std::filesystem::create_symlink("/dev/full", sb.dir() / "b" / "cv.out");
+  EXPECT_EQ(testing::run_command({"run", "--restart", "cut.cvr", "--steps", "3", "--dt", "0.01",
+                                  "--print", "5", "--dir", "b", "--save", "end.cvr"}),
+            exit_io_error);
+  EXPECT_FALSE(sb.exists("end.cvr"));
+  EXPECT_NE(sb.errors().find("cvsim: severe (38): error during write, unit 10, file b/cv.out\n"),
+            std::string::npos)
+      << sb.errors();
 }
 
 // A schedule that holds a value at what the deck gives changes no byte of any output.

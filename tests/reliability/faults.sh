@@ -23,7 +23,7 @@ cases=(
   stdout-closed stderr-closed stdin-closed
   sigint-during-steps sigterm-during-steps sighup-during-steps
   sigint-at-batch-prompt sigterm-at-deck-prompt sigterm-during-command-line-run
-  cv-out-reaches-file-size-limit stdout-reader-gone
+  cv-out-reaches-file-size-limit stdout-reader-gone command-line-memory-exhausted
 )
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${cases[@]}"
@@ -442,6 +442,30 @@ case "$name" in
     expect_prefix "$run_dir/cv.out" "$ref_dir/cv.out"
     [ "$(tail -c 2 "$run_dir/cv.out" | od -An -c | tr -d ' ')" = '\r\n' ] ||
       fail "cv.out does not end with a whole record"
+    ;;
+  command-line-memory-exhausted)
+    # Whole files the command line reads, from a device that never ends, within 64 MiB of
+    # address space: each is refused at its limit, or the exhausted allocation is reported as
+    # the console program reports it (41, status 1); nothing aborts, and nothing is written.
+    memory_limit_works || exit 77
+    three_node_deck 0 >"$run_dir/d.deck"
+    limited() {
+      (cd "$run_dir" && ulimit -v 65536 && exec "$program" "$@" </dev/null >"$top/console" \
+        2>"$top/stderr")
+      status=$?
+    }
+    limited run d.deck --steps 1 --dt 0.01 --dir o1 --schedule /dev/zero
+    expect_status 1
+    expect_error "cvsim: severe (41): insufficient virtual memory"
+    limited run --restart /dev/zero --steps 1 --dt 0.01 --dir o2
+    expect_status 65
+    expect_error "/dev/zero: error: is longer than 1 MiB, the most a cvsim restart file may be"
+    limited plot /dev/zero --out o3
+    expect_status 1
+    expect_error "cvsim: severe (41): insufficient virtual memory"
+    for d in o1 o2 o3; do [ ! -e "$run_dir/$d" ] || fail "$d was made"; done
+    expect_console ""
+    expect_same "$run_dir/cv.out" "$top/earlier"
     ;;
   *)
     echo "no such case: $name" >&2

@@ -130,6 +130,10 @@ bool empty_file(int fd) {
 // Writes out a unit's buffer; false when the write failed (the buffer is dropped then).
 bool flush_out(OutUnit& u) {
   if (!u.connected || u.used == 0) return true;
+  if (u.sink) {
+    u.used = 0;
+    return true;
+  }
   if (u.truncate_pending) {
     u.truncate_pending = false;
     if (!empty_file(u.fd)) {
@@ -188,9 +192,18 @@ void end_line(InUnit& u) {
   if (u.line.size() > line_room) fatal_io(err_record_too_long, u.number);
 }
 
+// A unit connected to no file gives way to a file: what it holds is dropped.
+void end_sink(OutUnit& u) {
+  if (!u.sink) return;
+  u.sink = false;
+  u.used = 0;
+  u.connected = false;
+}
+
 // Connects unit 10 for writing from its start, with `create` (O_CREAT or 0) for a missing file.
 void connect_out(int unit, std::string_view name, int create) {
   OutUnit& u = out_unit(unit);
+  end_sink(u);
   if (!set_name(u.name, name)) fatal_io(err_open, unit);
   const int fd = open_file(u.name, O_WRONLY | create);
   if (fd < 0) fatal_io(open_error(errno), unit);
@@ -344,7 +357,22 @@ void connect_new(int unit, std::string_view name) {
   if (!set_name(u.name, name)) fatal_io(err_open, unit);
   const int fd = open_file(u.name, O_WRONLY | O_CREAT | O_EXCL);
   if (fd < 0) fatal_io(errno == EEXIST ? err_exists : open_error(errno), unit);
-  u.fd = fd;
+  connect_created(unit, fd, name);
+}
+
+void connect_sink(int unit) {
+  OutUnit& u = out_unit(unit);
+  assert(!u.connected || u.sink);
+  u.sink = true;
+  u.connected = true;
+}
+
+void connect_created(int unit, int fd, std::string_view name) {
+  OutUnit& u = out_unit(unit);
+  end_sink(u);
+  if (!set_name(u.name, name)) fatal_io(err_open, unit);
+  u.fd = move_above_console(fd);
+  if (u.fd < 0) fatal_io(err_open, unit);
   u.owns_fd = true;
   u.connected = true;
 }
@@ -383,6 +411,7 @@ bool close_units() {
     u->fd = -1;
     u->owns_fd = false;
     u->connected = false;
+    u->sink = false;
   }
   // Nothing read can be lost when an input file fails to close.
   for (InUnit* u : {&deck_in_unit, &console_in_unit}) {

@@ -71,6 +71,17 @@ void connect_new(int unit, std::string_view name);
 // Connects unit 10 as connect_old does, creating the file empty when it is missing.
 void connect_or_create(int unit, std::string_view name);
 
+// Connects an output unit to no file: its records are dropped at every flush and when it
+// closes. For the deck check of a continuation, whose reports belong to no file; the unit's
+// next connection ends it, and drops what it holds.
+void connect_sink(int unit);
+
+// Connects unit 11 to a file the caller has created itself, empty, on descriptor `fd`, which the
+// unit closes when it is disconnected; `name` is the file the fatal reports name. For the
+// command line, which writes the replacement of an earlier "cv.set" beside it, under another
+// name until the run goes ahead.
+void connect_created(int unit, int fd, std::string_view name);
+
 // Connects unit 9 to a deck the caller has opened itself (the deck checker opens a deck by a
 // path of any length and words its own open failures), read from its first line; the unit
 // closes the descriptor when it is disconnected.
@@ -154,6 +165,7 @@ struct OutUnit {
   bool console = false;
   bool owns_fd = false;
   bool truncate_pending = false;  // "cv.out" is rewritten from its start by the first record
+  bool sink = false;              // connected to no file: its records are dropped
   char name[name_room] = {};
   std::size_t used = 0;
   char buf[out_buffer_room] = {};

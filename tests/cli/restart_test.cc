@@ -242,12 +242,12 @@ TEST(Restart, SavingNeverDestroysAFile) {
             "--overwrite");
   EXPECT_EQ(p->status, exit_io_error);
   EXPECT_EQ(sb.read_file("mine.txt"), "my notes\n");
-  EXPECT_EQ(check_save_target("mine.txt", false)->message, p->message);
-  EXPECT_FALSE(check_save_target("mine.txt", true));
+  EXPECT_EQ(check_save_target("mine.txt", false, "")->message, p->message);
+  EXPECT_FALSE(check_save_target("mine.txt", true, ""));
   ASSERT_FALSE(save_restart("mine.txt", {}, true));
   EXPECT_EQ(sb.read_file("mine.txt"), fresh);
 
-  EXPECT_EQ(check_save_target("no/such/folder/r.cvr", true)->message,
+  EXPECT_EQ(check_save_target("no/such/folder/r.cvr", true, "")->message,
             "no/such/folder/r.cvr: error: cannot be written in folder 'no/such/folder': No such "
             "file or directory");
   std::filesystem::create_directory(sb.dir() / "d");

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "cli/command_line.h"
 #include "cli/command_run.h"
 #include "cli/file_problem.h"
 #include "model/run_end.h"
@@ -37,7 +38,10 @@ struct Ran {
 // `cvsim ARGS...` in a fresh folder holding `inputs`, from a fresh process state.
 Ran run_in(const Files& inputs, const std::vector<std::string>& args) {
   testing::Sandbox sb;
-  for (const auto& [name, text] : inputs) sb.write_file(name, text);
+  for (const auto& [name, text] : inputs) {
+    std::filesystem::create_directories((sb.dir() / name).parent_path());
+    sb.write_file(name, text);
+  }
   Ran r;
   r.status = testing::run_command(args);
   r.console = sb.console();
@@ -156,6 +160,41 @@ TEST(RunRestart, TheDeckNamedWithARestartIsChecked) {
             "tank-drain.deck: error: describes another network than r.cvr:\n"
             "  the deck has 2 nodes and 1 link, the restart file 3 nodes and 2 links\n");
   EXPECT_EQ(other.files, inputs);
+}
+
+// The deck a continuation names is read for its check alone: a deck rejected writes nothing
+// into the continuation's "cv.out" (its record is on the console and in the message, as for a
+// run from the deck), and what its reading noted (a pressure the fits raised) is not the
+// continuation's: the summary is that of the continuation without the deck.
+TEST(RunRestart, TheDeckOfAContinuationLeavesNothingBehind) {
+  const Files decks{{"three-node.deck", example("three-node.deck")}};
+  const Ran saved = run_in(decks, {"run", "three-node.deck", "--steps", "3", "--dt", "0.01",
+                                   "--save", "ra.rst", "--no-summary"});
+  ASSERT_EQ(saved.status, exit_normal) << saved.errors;
+  std::string wide = "0\nnine nodes, a link from 2 to 9\n5 0\n9 2\n0.01\n1\n1 1\n"
+                     "1 1 2 1.0 1.0 0.5 0.0 10.0\n2 2 9 1.0 1.0 0.5 0.0 10.0\n";
+  for (int i = 1; i <= 9; ++i) wide += std::to_string(i) + " 1.0 10.0 500.0 300.0 0.0 0.0\n";
+  std::string low = example("three-node.deck");
+  low.replace(low.find("1 1.0 100.0 1000.0"), 18, "1 1.0 100.0 0.5");  // node 1 at 0.5 psia
+  const Files inputs{{"ra.rst", saved.files.at("ra.rst")},
+                     {"wide.deck", wide},
+                     {"low.deck", low},
+                     {"rb/cv.out", "an earlier run's report\n"}};
+  const std::vector<std::string> rest = {"--restart", "ra.rst", "--steps", "2", "--dt", "0.01",
+                                         "--dir", "rb"};
+
+  const Ran rejected = run_in(inputs, joined({"run", "wide.deck"}, rest));
+  EXPECT_EQ(rejected.status, exit_deck_rejected);
+  EXPECT_EQ(rejected.files, inputs);
+  EXPECT_NE(rejected.console.find("half bandwidth > 7"), std::string::npos) << rejected.console;
+  EXPECT_EQ(rejected.errors.substr(0, 10), "wide.deck:") << rejected.errors;
+
+  const Ran without = run_in(inputs, joined({"run"}, rest));
+  const Ran with_low = run_in(inputs, joined({"run", "low.deck"}, rest));
+  ASSERT_EQ(without.status, exit_normal) << without.errors;
+  EXPECT_EQ(with_low.status, exit_normal) << with_low.errors;
+  EXPECT_EQ(with_low.errors, without.errors);  // the summary, no "pressure raised" warning
+  EXPECT_EQ(with_low.files, without.files);
 }
 
 struct Hostile {
@@ -321,6 +360,134 @@ TEST(RunRestart, NothingIsSavedWhenAnOutputCannotBeCompleted) {
   EXPECT_NE(sb.errors().find("cvsim: severe (38): error during write, unit 10, file b/cv.out\n"),
             std::string::npos)
       << sb.errors();
+}
+
+struct SameFile {
+  const char* what;
+  std::vector<std::string> args;  // after "run"
+  std::string errors;             // the whole of standard error
+};
+
+// Two options that name one file are refused before anything is read into the model or
+// written, by any name of the file: every file is as it was, and no "cv.out" is made.
+TEST(RunRestart, TwoOptionsNamingOneFileAreRefused) {
+  const std::string restart = [] {
+    const Ran r = run_in({{"d.deck", example("three-node.deck")}},
+                         {"run", "d.deck", "--steps", "3", "--dt", "0.01", "--save", "r.rst"});
+    return r.files.at("r.rst");
+  }();
+  const std::vector<std::string> batch = {"--steps", "2", "--dt", "0.01"};
+  const std::vector<SameFile> cases = {
+      {"the trend over the schedule",
+       {"d.deck", "--schedule", "s.csv", "--trend", "s.csv"},
+       "cvsim run: --trend s.csv is the schedule of this run (--schedule); name a file of its "
+       "own\n"},
+      {"the trend over the restart file",
+       {"--restart", "r.rst", "--trend", "./r.rst"},
+       "cvsim run: --trend ./r.rst is the restart file this run continues from (--restart); name "
+       "a file of its own\n"},
+      {"the restart file saved over the deck",
+       {"d.deck", "--save", "d.deck", "--overwrite"},
+       "cvsim run: --save d.deck is the deck of this run; name a file of its own\n"},
+      {"the restart file saved over the report",
+       {"d.deck", "--save", "out/cv.out", "--overwrite", "--dir", "out"},
+       "cvsim run: --save out/cv.out is the report file cv.out of this run; name a file of its "
+       "own\n"},
+      {"the trend and the restart file saved, neither there yet",
+       {"d.deck", "--trend", "new/../same.csv", "--save", "same.csv"},
+       "cvsim run: --save same.csv is the trend of this run (--trend); name a file of its own\n"},
+      {"the schedule over the restart file",
+       {"--restart", "r.rst", "--schedule", "r.rst"},
+       "cvsim run: --restart r.rst is the schedule of this run (--schedule); name a file of its "
+       "own\n"},
+      {"the restart file saved over the one continued, without --overwrite",
+       {"--restart", "r.rst", "--save", "r.rst"},
+       "cvsim run: --save r.rst is the restart file this run continues from (--restart); "
+       "--overwrite replaces it with the continued run, or name a file of its own\n"},
+  };
+  for (const SameFile& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Files inputs{{"d.deck", example("three-node.deck")},
+                       {"s.csv", "time,q_2\n0,0\n"},
+                       {"r.rst", restart},
+                       {"out/cv.out", "an earlier run's report\n"}};
+    std::vector<std::string> args = joined({"run"}, c.args);
+    const Ran r = run_in(inputs, joined(args, batch));
+    EXPECT_EQ(r.status, exit_usage);
+    EXPECT_EQ(r.errors, c.errors);
+    EXPECT_EQ(r.files, inputs);
+    EXPECT_EQ(r.console, "");
+  }
+}
+
+// A link, hard or symbolic, is the file it names.
+TEST(RunRestart, AnotherNameOfOneFileIsTheSameFile) {
+  const std::string schedule = "time,q_2\n0,0\n";
+  const struct {
+    const char* link;
+    const char* to;
+    bool hard;
+    std::vector<std::string> args;
+    const char* errors;
+  } cases[] = {
+      {"hard.csv", "s.csv", true, {"--schedule", "s.csv", "--trend", "hard.csv"},
+       "cvsim run: --trend hard.csv is the schedule of this run (--schedule); name a file of its "
+       "own\n"},
+      {"soft.csv", "d.deck", false, {"--trend", "soft.csv"},
+       "cvsim run: --trend soft.csv is the deck of this run; name a file of its own\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    testing::Sandbox sb;
+    sb.write_file("d.deck", example("three-node.deck"));
+    sb.write_file("s.csv", schedule);
+    if (c.hard) {
+      std::filesystem::create_hard_link(sb.dir() / c.to, sb.dir() / c.link);
+    } else {
+      std::filesystem::create_symlink(c.to, sb.dir() / c.link);
+    }
+    EXPECT_EQ(testing::run_command(
+                  joined(joined({"run", "d.deck"}, c.args), {"--steps", "2", "--dt", "0.01"})),
+              exit_usage);
+    EXPECT_EQ(sb.errors(), c.errors);
+    EXPECT_EQ(sb.read_file("s.csv"), schedule);
+    EXPECT_EQ(sb.read_file("d.deck"), example("three-node.deck"));
+    EXPECT_FALSE(sb.exists("cv.out"));
+  }
+}
+
+// The one pair allowed: a continuation with --overwrite saves over the file it went on from,
+// and the file then holds the continued run.
+TEST(RunRestart, AContinuationMayReplaceItsOwnRestartFile) {
+  const Files deck{{"d.deck", example("three-node.deck")}};
+  const Ran first =
+      run_in(deck, {"run", "d.deck", "--steps", "3", "--dt", "0.01", "--save", "r.rst"});
+  const Ran whole =
+      run_in(deck, {"run", "d.deck", "--steps", "5", "--dt", "0.01", "--save", "r.rst"});
+  ASSERT_EQ(first.status, exit_normal) << first.errors;
+  const Ran rest = run_in({{"r.rst", first.files.at("r.rst")}},
+                          {"run", "--restart", "r.rst", "--save", "r.rst", "--overwrite",
+                           "--steps", "2", "--dt", "0.01", "--no-summary"});
+  EXPECT_EQ(rest.status, exit_normal) << rest.errors;
+  EXPECT_EQ(rest.files.at("r.rst"), whole.files.at("r.rst"));
+}
+
+// --save in the --dir the run makes is taken, as --trend is: the folder is there when the run
+// saves. A folder the run does not make must exist.
+TEST(RunRestart, SaveInTheFolderTheRunMakes) {
+  const Files deck{{"d.deck", example("three-node.deck")}};
+  const std::vector<std::string> run = {"run", "d.deck", "--steps", "2", "--dt", "0.01"};
+  const Ran in_dir = run_in(deck, joined(run, {"--dir", "sg", "--save", "sg/r.rst"}));
+  EXPECT_EQ(in_dir.status, exit_normal) << in_dir.errors;
+  EXPECT_EQ(in_dir.files.count("sg/r.rst"), 1u);
+  const Ran above = run_in(deck, joined(run, {"--dir", "a/b/", "--save", "a/r.rst"}));
+  EXPECT_EQ(above.status, exit_normal) << above.errors;
+  EXPECT_EQ(above.files.count("a/r.rst"), 1u);
+  const Ran elsewhere = run_in(deck, joined(run, {"--dir", "sg", "--save", "sh/r.rst"}));
+  EXPECT_EQ(elsewhere.status, exit_io_error);
+  EXPECT_EQ(elsewhere.errors,
+            "sh/r.rst: error: cannot be written in folder 'sh': No such file or directory\n");
+  EXPECT_EQ(elsewhere.files, deck);  // no folder made, nothing written
 }
 
 // A schedule that holds a value at what the deck gives changes no byte of any output.

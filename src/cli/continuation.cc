@@ -103,6 +103,14 @@ void start_run(const RunRequest& request, RunSources& sources, Trend& trend) {
 
 std::optional<FileProblem> save_run(const RunRequest& request, const RunSources& sources,
                                     std::int64_t steps_taken) {
+  // The saved steps are at most max_saved_steps, and a run's own far fewer than the rest of
+  // the 64-bit range: the sum cannot overflow, but may pass what a restart file holds.
+  if (steps_taken > max_saved_steps - sources.saved.steps) {
+    return file_problem(request.save,
+                        "not written: the run's steps would pass " +
+                            std::to_string(max_saved_steps) + ", the most a restart file holds",
+                        exit_io_error);
+  }
   // What any run up to here scheduled stays scheduled: its values are no longer the deck's.
   RestartInfo info{sources.saved.steps + steps_taken, sources.saved.deck_mprt,
                    sources.saved.scheduled};

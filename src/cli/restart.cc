@@ -527,7 +527,11 @@ std::optional<FileProblem> read_restart(std::string_view text, const std::string
     const std::string_view line = r.rest().substr(0, r.rest().find('\n'));
     r.fail(r.line_no() + 1, 1, "unexpected line '" + std::string(line) + "'");
   }
-  if (!r.problem && pos.steps < 0) r.fail(r.line_of("steps"), 1, "steps is negative");
+  if (!r.problem && (pos.steps < 0 || pos.steps > max_saved_steps)) {
+    r.fail(r.line_of("steps"), 1,
+           "steps is " + std::to_string(pos.steps) + ": a restart file holds 0 to " +
+               std::to_string(max_saved_steps) + " steps");
+  }
   if (!r.problem) check_network(r, s, name);
   if (r.problem) return r.problem;
   store = s;

@@ -12,6 +12,7 @@
 #include "cli/command_line.h"
 #include "cli/command_run.h"
 #include "cli/file_problem.h"
+#include "cli/restart.h"
 #include "model/run_end.h"
 #include "support/sandbox.h"
 #include "support/source_dir.h"
@@ -195,6 +196,28 @@ TEST(RunRestart, TheDeckOfAContinuationLeavesNothingBehind) {
   EXPECT_EQ(with_low.status, exit_normal) << with_low.errors;
   EXPECT_EQ(with_low.errors, without.errors);  // the summary, no "pressure raised" warning
   EXPECT_EQ(with_low.files, without.files);
+}
+
+// A restart file of the most steps one holds is continued, its trend counting on from there;
+// a save that would pass that count is refused, not wrapped.
+TEST(RunRestart, TheStepCountStopsAtTheMostAFileHolds) {
+  const Ran saved = run_in({{"d.deck", example("three-node.deck")}},
+                           {"run", "d.deck", "--steps", "3", "--dt", "0.01", "--save", "r.rst"});
+  ASSERT_EQ(saved.status, exit_normal) << saved.errors;
+  std::string most = saved.files.at("r.rst");
+  most.replace(most.find("\nsteps 3\n"), 9, "\nsteps " + std::to_string(max_saved_steps) + "\n");
+  most.erase(most.rfind("checksum fnv1a64 "));
+  most += checksum_line(most);
+  const Ran on = run_in({{"r.rst", most}}, {"run", "--restart", "r.rst", "--steps", "2", "--dt",
+                                            "0.01", "--trend", "t.csv", "--every", "1",
+                                            "--save", "end.rst", "--no-summary"});
+  EXPECT_EQ(on.status, exit_io_error);
+  EXPECT_EQ(on.errors,
+            "end.rst: error: not written: the run's steps would pass 1000000000000000000, the "
+            "most a restart file holds\n");
+  EXPECT_EQ(on.files.count("end.rst"), 0u);
+  const std::string trend = on.files.at("t.csv");
+  EXPECT_NE(trend.find("\n1000000000000000002,"), std::string::npos) << trend;
 }
 
 struct Hostile {

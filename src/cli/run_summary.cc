@@ -125,7 +125,7 @@ std::string batch_warnings(const RunFigures& f) {
 
 std::string summary_text(const RunFigures& f, const RunPosition& at) {
   const std::int64_t taken = f.last.step;
-  std::string text = "cvsim run: " + std::to_string(taken);
+  std::string text = "cvsim run (" + std::string(real_name) + " precision): " + std::to_string(taken);
   if (taken != at.run_steps) text += " of " + std::to_string(at.run_steps);
   text += std::string(at.run_steps == 1 ? " step" : " steps") + " in " +
           plural(static_cast<std::uint64_t>(at.batches), "batch", "batches") + ", end time " +

@@ -65,7 +65,11 @@ void Trend::go_on() {
 void Trend::write_header() {
   const Store& s = store;
   begin_record();
-  append("step,time_s");
+  // The first column's name carries the precision of every value after it, where a person
+  // sees it first (a spreadsheet's first cell) and no reader needs an option for it.
+  append("step (");
+  append(real_name);
+  append(" precision),time_s");
   for (int i = 1; i <= s.nvols; ++i) {
     for (const NodeColumn& c : node_columns) {
       separate();

@@ -84,7 +84,8 @@ TEST(RunSummary, FiguresAreTheRunsOwn) {
   char masses[120];
   std::snprintf(masses, sizeof masses, "%.7g lbm at the start, %.7g lbm at the end", e.start_mass,
                 e.end_mass);
-  EXPECT_EQ(run.err, "cvsim run: 30 steps in 1 batch, end time " + end_time + " s\n" +
+  EXPECT_EQ(run.err, "cvsim run (single precision): 30 steps in 1 batch, end time " + end_time +
+                         " s\n" +
                          "  pressure: smallest " + shortest(e.smallest.value) + " psia (node " +
                          std::to_string(e.smallest.node) + ", " + where(e.smallest) +
                          "), largest " + shortest(e.largest.value) + " psia (node " +

@@ -111,7 +111,7 @@ int run_deck(const RunRequest& request) {
     e.no_memory();
   }
   if (stepping) {
-    if (w.at.batch > 0 && !completed) note_batch_end(w.figures, w.at.step - 1);
+    if (w.at.batch > 0 && !completed) note_batch_end(w.figures);
     w.figures.end_mass = network_mass();
   }
   w.progress.clear();

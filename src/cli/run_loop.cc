@@ -50,7 +50,7 @@ void run_batch(const Batch& batch, int mprt, const Schedule& schedule, RunWatch&
     after_step(w);
     end_of_step();
   });
-  note_batch_end(w.figures, batch.steps);
+  note_batch_end(w.figures);
 }
 
 }  // namespace

@@ -105,7 +105,10 @@ bool Trend::close() {
     ok = false;
   }
   fd_ = -1;
-  if (created_ && !started_) ::unlink(path_.c_str());
+  // A trend the run made and never started goes; one it cannot remove is said, not kept quiet.
+  if (created_ && !started_ && ::unlink(path_.c_str()) != 0 && errno != ENOENT) {
+    report("cannot remove", errno);
+  }
   return ok;
 }
 

@@ -234,6 +234,16 @@ TEST_P(PlotRefuses, WithOneLineThatSaysWhy) {
 
 const std::string two_nodes = synthetic_trend(2, 1);
 
+// A script that cannot be written is said with the reason of the write that failed.
+TEST_F(Plot, AScriptThatCannotBeWrittenIsSaidWithItsReason) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  write("t.csv", synthetic_trend(1, 1));
+  fs::create_directory("p");
+  fs::create_symlink("/dev/full", "p/pressure.gp");
+  EXPECT_EQ(plot_with(options("t.csv", "p")), exit_plot_failed);
+  EXPECT_EQ(err_, "cvsim plot: cannot write 'p/pressure.gp': No space left on device\n");
+}
+
 // A trend is read no further than its limit: a device that never ends is refused there.
 TEST_F(Plot, ATrendThatNeverEndsIsRefusedAtItsLimit) {
   EXPECT_EQ(plot_with(options("/dev/zero", "p")), exit_plot_failed);

@@ -3,6 +3,7 @@
 
 #include "input/cvi_vars.h"
 #include "model/store.h"
+#include "solver/pattern_gauss.h"
 #include "textio/courout.h"
 #include "textio/units.h"
 
@@ -13,6 +14,7 @@ void reset_run_state(int in_fd, int out_fd, int err_fd) {
   cvi_vars = CviVars{};
   reset_units(in_fd, out_fd, err_fd);
   reset_courant();
+  reset_system_pattern();
 }
 
 }  // namespace cvsim

@@ -13,7 +13,8 @@ namespace cvsim {
 //   - the unit records of textio: connections, output buffers, the line and value in hand
 //     with the decimal scratch text, and the standard error descriptor (reset_units, which
 //     first closes every file a run left open);
-//   - the Courant values of the step report (reset_courant).
+//   - the Courant values of the step report (reset_courant);
+//   - the pattern of the pressure system (reset_system_pattern).
 // The caller keeps its descriptors open while the units use them.
 void reset_run_state(int in_fd = 0, int out_fd = 1, int err_fd = 2);
 

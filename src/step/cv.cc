@@ -3,7 +3,7 @@
 
 #include "model/store.h"
 #include "props/dprops.h"
-#include "solver/gauss.h"
+#include "solver/pattern_gauss.h"
 #include "step/phases.h"
 #include "textio/courout.h"
 
@@ -40,12 +40,12 @@ void update_nodes() {
 
 // Reads and replaces the network state (pvol, hvol, wlink, dvol, dvolm, xvol, tvol, alpha) and
 // rebuilds the step's work cells (pold, drhodh, drhodp, cmat, rhs, dwdp, dlink, hmass). Ends
-// the run only through GAUSS on a singular pressure system. The work arrays are on the stack:
+// the run only through the solve of phase 9 on a singular pressure system. The work arrays are on the stack:
 // a step allocates nothing.
 void CV() {
   StepWork w;  // every cell the step reads is written by an earlier phase of this call
   assemble_pressure_system(w);  // 1 to 8
-  GAUSS();                      // 9: new pressures in rhs
+  pattern_gauss();              // 9: new pressures in rhs
   new_pressures();              // 10: pvol, floored at 0.1 psia
   new_flows(w);                 // 11: wlink
   update_nodes();               // 12 to 17

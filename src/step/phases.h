@@ -21,7 +21,7 @@ struct StepWork {
   Array<real, maxlinks> wsign;  // sign of the start-of-step flow: 1.0, -1.0 or 0.0
 };
 
-// The two halves of CV (cv.cc): phases 1 to 8, the pressure system ready for GAUSS; phases 12
+// The two halves of CV (cv.cc): phases 1 to 8, the pressure system ready for the solve; phases 12
 // to 17, the nodes updated from the new pressures and flows.
 void assemble_pressure_system(StepWork& w);
 void update_nodes();

@@ -1,0 +1,201 @@
+// GAUSS on the network's pattern: symbolic factorisation of the link set once per run, then
+// the elimination of GAUSS restricted to the pattern, with GAUSS itself as the fallback.
+//
+// Why the solution is GAUSS's, bit for bit. Without exchanges, step k of the elimination
+// updates cell (i,j), i and j above k, by cmat(i,k) x cmat(k,j). A cell outside the filled
+// pattern starts as +0 (phase 3 clears the block, phases 6 to 8 write only the pattern), and
+// every update it receives has a factor that is itself such a zero, so in GAUSS it stays +0:
+// +0 - (+0 x finite) and +0 - (-0 x finite) are +0 (the normalised row k may hold -0 there,
+// from +0 divided by a negative pivot). An update of a pattern cell by a structural zero
+// subtracts a zero, and x - (+0 or -0) = x for every x that is not zero. So, as long as every
+// value is finite, leaving out those updates changes no value but, at most, the sign of an exact
+// zero; no output can show that sign (a zero pressure is floored to 0.1 either way, and a zero
+// pivot fails either way). With a value that is not finite the two differ: in GAUSS 0 x inf and
+// 0 x NaN spread NaN into the structural zeros. A value that is not finite stays so in its cell
+// (it is only ever divided by a pivot or has products subtracted from it), and any one in a
+// factor reaches the solution (back substitution multiplies every factor of row k into
+// rhs(k)), so a pivot that is not finite or a solution that is not finite catches every case;
+// the system is then solved again by GAUSS from the saved copy. A failed pivot is reported
+// only when the whole system is still finite, since a NaN that GAUSS spreads can fail an
+// earlier pivot there; otherwise GAUSS decides.
+#include "solver/pattern_gauss.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "model/store.h"
+#include "solver/gauss.h"
+
+namespace cvsim {
+namespace {
+
+// The pattern of the factors, found for one link set. Row k's nonzeros right of the diagonal
+// stand in the columns column(begin(k)) .. column(begin(k + 1) - 1), in increasing order; the
+// pattern is symmetric (every link adds both of its entries), so the same numbers name the rows
+// below k with a nonzero in column k.
+struct SystemPattern {
+  int nvols;
+  int links;
+  Array<int, maxlinks> from;
+  Array<int, maxlinks> tooo;
+  Array<int, maxnodes + 1> begin;
+  Array<int, maxnodes*(maxnodes - 1) / 2> column;
+  // For each column(q), the distance in storage from a row's cell in column 1 to its cell in
+  // column(q) (the store is column-major: one column is maxnodes cells).
+  Array<int, maxnodes*(maxnodes - 1) / 2> offset;
+};
+
+SystemPattern pattern = {-1, -1, {}, {}, {}, {}, {}};
+
+// The system as assembled, for the fallback to GAUSS.
+Matrix<real, maxnodes, maxnodes> saved_cmat;
+Array<real, maxnodes> saved_rhs;
+
+// The link set the pattern was found for is the store's: the same counts and ends.
+bool pattern_is_current(const Store& s) {
+  if (pattern.nvols != s.nvols || pattern.links != s.links) return false;
+  if (s.links <= 0) return true;
+  const std::size_t bytes = std::size_t(s.links) * sizeof(int);
+  return std::memcmp(&pattern.from(1), &s.from(1), bytes) == 0 &&
+         std::memcmp(&pattern.tooo(1), &s.tooo(1), bytes) == 0;
+}
+
+// The cells from (1,1) to (n,n) in storage order: the leading block with the rows below it in
+// every column but the last, which no solve changes (so a copy back leaves them as they are).
+std::size_t block_cells(int n) {
+  return std::size_t(n - 1) * maxnodes + std::size_t(n);
+}
+
+void save_system(const Store& s, int n) {
+  std::memcpy(&saved_cmat(1, 1), &s.cmat(1, 1), block_cells(n) * sizeof(real));
+  std::memcpy(&saved_rhs(1), &s.rhs(1), std::size_t(n) * sizeof(real));
+}
+
+void restore_system(Store& s, int n) {
+  std::memcpy(&s.cmat(1, 1), &saved_cmat(1, 1), block_cells(n) * sizeof(real));
+  std::memcpy(&s.rhs(1), &saved_rhs(1), std::size_t(n) * sizeof(real));
+}
+
+bool block_is_finite(const Store& s, int n) {
+  for (int k = 1; k <= n; ++k) {
+    for (int i = 1; i <= n; ++i) {
+      if (!std::isfinite(s.cmat(i, k))) return false;
+    }
+    if (!std::isfinite(s.rhs(k))) return false;
+  }
+  return true;
+}
+
+// Pivot p of row k, in place for elimination: false when it is not finite, or when it fails
+// while the system holds a value that is not finite (GAUSS then decides). A failed pivot of a
+// finite system is the singular stop of GAUSS at the same row.
+bool pivot_usable(const Store& s, real p, int k, int n) {
+  if (pivot_fails(p)) {
+    if (!block_is_finite(s, n)) return false;
+    singular_stop(k);
+  }
+  return std::isfinite(p);
+}
+
+// Step k on the pattern: row k normalised, then column k eliminated from the rows below that
+// hold a nonzero in it, each over the columns of row k's nonzeros. The normalised row is kept
+// as stored, rounded, in u for the updates; a row's cells are reached from its cell in column
+// 1 by the pattern's column offsets.
+void eliminate(Store& s, int k) {
+  const int first = pattern.begin(k);
+  const int last = pattern.begin(k + 1) - 1;
+  const double p = s.cmat(k, k);
+  Array<double, maxnodes*(maxnodes - 1) / 2> u;
+  real* const row_k = &s.cmat(k, 1);
+  for (int t = first; t <= last; ++t) {
+    real& c = row_k[pattern.offset(t)];
+    c = double(c) / p;
+    u(t) = c;
+  }
+  s.rhs(k) = double(s.rhs(k)) / p;
+  const double r = s.rhs(k);
+  for (int q = first; q <= last; ++q) {
+    const int i = pattern.column(q);
+    real* const row_i = &s.cmat(i, 1);
+    const double f = s.cmat(i, k);
+    for (int t = first; t <= last; ++t) {
+      real& c = row_i[pattern.offset(t)];
+      c = double(c) - f * u(t);
+    }
+    s.rhs(i) = double(s.rhs(i)) - f * r;
+  }
+}
+
+// False when the system must go to GAUSS instead.
+bool solve_on_pattern(Store& s, int n) {
+  for (int k = 1; k <= n; ++k) {
+    if (!pivot_usable(s, s.cmat(k, k), k, n)) return false;
+    eliminate(s, k);
+  }
+  for (int k = n - 1; k >= 1; --k) {
+    const real* const row_k = &s.cmat(k, 1);
+    double x = s.rhs(k);
+    for (int q = pattern.begin(k); q < pattern.begin(k + 1); ++q) {
+      // each term stored before the next is subtracted, as in GAUSS
+      x = real(x - double(row_k[pattern.offset(q)]) * double(s.rhs(pattern.column(q))));
+    }
+    s.rhs(k) = x;
+  }
+  for (int i = 1; i <= n; ++i) {
+    if (!std::isfinite(s.rhs(i))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void find_system_pattern() {
+  const Store& s = store;
+  const int n = s.nvols;
+  pattern.nvols = n;
+  pattern.links = s.links;
+  Matrix<bool, maxnodes, maxnodes> nonzero{};
+  for (int i = 1; i <= n; ++i) nonzero(i, i) = true;
+  for (int l = 1; l <= s.links; ++l) {
+    pattern.from(l) = s.from(l);
+    pattern.tooo(l) = s.tooo(l);
+    nonzero(s.from(l), s.tooo(l)) = true;
+    nonzero(s.tooo(l), s.from(l)) = true;
+  }
+  // Step k fills every (i,j) whose row i and column j both meet column and row k.
+  int q = 1;
+  for (int k = 1; k <= n; ++k) {
+    for (int i = k + 1; i <= n; ++i) {
+      if (!nonzero(i, k)) continue;
+      for (int j = k + 1; j <= n; ++j) {
+        if (nonzero(k, j)) nonzero(i, j) = true;
+      }
+    }
+    pattern.begin(k) = q;
+    for (int j = k + 1; j <= n; ++j) {
+      if (!nonzero(k, j)) continue;
+      pattern.column(q) = j;
+      pattern.offset(q) = (j - 1) * maxnodes;
+      ++q;
+    }
+  }
+  if (n >= 1) pattern.begin(n + 1) = q;
+}
+
+void pattern_gauss() {
+  Store& s = store;
+  const int n = s.nvols;
+  if (n <= 0) return;
+  if (!pattern_is_current(s)) find_system_pattern();
+  save_system(s, n);
+  if (solve_on_pattern(s, n)) return;
+  restore_system(s, n);
+  GAUSS();
+}
+
+void reset_system_pattern() {
+  pattern.nvols = -1;
+  pattern.links = -1;
+}
+
+}  // namespace cvsim

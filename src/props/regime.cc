@@ -5,15 +5,17 @@
 
 namespace cvsim {
 
-real quality_of(real& p, real h) {
-  const real hg = HSVSP(p);
-  const real hf = HWVSP(p);
-  const real hfg = double(hg) - double(hf);
-  const real hf_again = HWVSP(p);
-  real x = (double(h) - double(hf_again)) / double(hfg);
+real quality_of(const SaturationState& sat, real h) {
+  const real hfg = double(sat.hg) - double(sat.hf);
+  real x = (double(h) - double(sat.hf)) / double(hfg);
   if (x < 0.0f) x = 0.0f;
   if (x > 1.0f) x = 1.0f;
   return x;
+}
+
+real quality_of(real& p, real h) {
+  SaturationState sat{};
+  return quality_of(saturation_state(p, sat), h);
 }
 
 }  // namespace cvsim

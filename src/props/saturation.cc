@@ -46,8 +46,9 @@ real liquid_energy(real tk) {
   return s;
 }
 
-// The liquid chain up to uf and rhof, from an already limited pressure.
+// The liquid chain up to ts, uf and rhof, from an already limited pressure.
 struct liquid_state {
+  real ts;
   real uf;
   real rhof;
 };
@@ -56,7 +57,7 @@ liquid_state liquid_chain(real p) {
   const real ts = saturation_temperature(p);
   const real tk = double(ts) * double(0.5555f) + double(255.224f);
   const real uf = liquid_energy(tk);
-  return {uf, liquid_density(uf, p)};
+  return {ts, uf, liquid_density(uf, p)};
 }
 
 // The vapour chain up to ug and rhog, from a pressure limited to 1.0 to 3180.0. Both fits of
@@ -86,7 +87,33 @@ vapour_state vapour_chain(real p) {
   return {ug, rhog};
 }
 
+// hf and hg: the flow work p v, 0.18504 converting psia ft3/lbm into Btu/lbm, plus the internal
+// energy.
+real liquid_enthalpy(real q, const liquid_state& s) {
+  return double(q) / double(s.rhof) * double(0.18504f) + double(s.uf);
+}
+
+real vapour_enthalpy(real q, const vapour_state& s) {
+  return double(q) / double(s.rhog) * double(0.18504f) + double(s.ug);
+}
+
 }  // namespace
+
+Array<NodeSaturation, maxnodes> node_saturation;
+
+const SaturationState& saturation_state(real& p, SaturationState& last) {
+  const real q = limit_low_high(p);
+  if (last.p == q) return last;  // q is at least 1.0: never the 0.0 of a state not yet evaluated
+  const liquid_state l = liquid_chain(q);
+  const vapour_state v = vapour_chain(q);
+  last.p = q;
+  last.hg = vapour_enthalpy(q, v);
+  last.hf = liquid_enthalpy(q, l);
+  last.vg = 1.0 / double(v.rhog);
+  last.vf = 1.0 / double(l.rhof);
+  last.ts = l.ts;
+  return last;
+}
 
 // Liquid density, lbm/ft3: e is uf on the saturation line, the enthalpy for compressed liquid.
 real liquid_density(real e, real p) {
@@ -103,15 +130,13 @@ real TVSP(real& p) {
 // HWVSP: writes max(p, 1.0) back into p; hf = p / rhof x 0.18504 + uf.
 real HWVSP(real& p) {
   const real q = limit_low(p);
-  const liquid_state s = liquid_chain(q);
-  return double(q) / double(s.rhof) * double(0.18504f) + double(s.uf);
+  return liquid_enthalpy(q, liquid_chain(q));
 }
 
 // HSVSP: writes min(max(p, 1.0), 3180.0) back into p; hg = p / rhog x 0.18504 + ug.
 real HSVSP(real& p) {
   const real q = limit_low_high(p);
-  const vapour_state s = vapour_chain(q);
-  return double(q) / double(s.rhog) * double(0.18504f) + double(s.ug);
+  return vapour_enthalpy(q, vapour_chain(q));
 }
 
 // SVWVSP: writes max(p, 1.0) back into p; vf = 1 / rhof.

@@ -18,4 +18,26 @@ real SVSVSP(real& p);  // saturated-vapour specific volume vg, ft3/lbm
 // line, enthalpy for compressed liquid) and a pressure.
 real liquid_density(real e, real p);
 
+// The saturation values at one pressure: what HSVSP, HWVSP, SVSVSP, SVWVSP and TVSP return there.
+struct SaturationState {
+  real p;  // the limited pressure the values belong to; 0.0 before the first evaluation
+  real hg, hf, vg, vf, ts;
+};
+
+// Limits p in place to 1.0..3180.0 psia, as HSVSP and SVSVSP do (the lower limit of HWVSP,
+// SVWVSP and TVSP then leaves it as it is), and returns the five values at it, each bit for bit
+// what its function returns: those `last` holds if it was evaluated at this same pressure,
+// otherwise new ones, which `last` then keeps. A state depends on its pressure alone, so one
+// kept from an earlier step is as good as a new one.
+const SaturationState& saturation_state(real& p, SaturationState& last);
+
+// The states that the step and DPROPS keep for each node: at its pressure (phase 14, phase 15,
+// DPROPS of the next step) and at that pressure plus 1.0 psi (DPROPS). A node whose pressure
+// has not changed, such as a boundary node, reuses them.
+struct NodeSaturation {
+  SaturationState at_p;
+  SaturationState at_p1;
+};
+extern Array<NodeSaturation, maxnodes> node_saturation;
+
 }  // namespace cvsim

@@ -32,7 +32,9 @@ namespace {
 // The pattern of the factors, found for one link set. Row k's nonzeros right of the diagonal
 // stand in the columns column(begin(k)) .. column(begin(k + 1) - 1), in increasing order; the
 // pattern is symmetric (every link adds both of its entries), so the same numbers name the rows
-// below k with a nonzero in column k.
+// below k with a nonzero in column k. Cells are reached by their distance in storage (the store
+// is column-major, maxnodes cells to a column): offset(q) from a row's cell in column 1 to its
+// cell in column(q), and cell(c) from (1,1) to each of the pattern's cells, diagonal included.
 struct SystemPattern {
   int nvols;
   int links;
@@ -40,15 +42,16 @@ struct SystemPattern {
   Array<int, maxlinks> tooo;
   Array<int, maxnodes + 1> begin;
   Array<int, maxnodes*(maxnodes - 1) / 2> column;
-  // For each column(q), the distance in storage from a row's cell in column 1 to its cell in
-  // column(q) (the store is column-major: one column is maxnodes cells).
   Array<int, maxnodes*(maxnodes - 1) / 2> offset;
+  int cells;
+  Array<int, maxnodes * maxnodes> cell;
 };
 
-SystemPattern pattern = {-1, -1, {}, {}, {}, {}, {}};
+SystemPattern pattern = {-1, -1, {}, {}, {}, {}, {}, 0, {}};
 
-// The system as assembled, for the fallback to GAUSS.
-Matrix<real, maxnodes, maxnodes> saved_cmat;
+// The system as assembled, for the fallback to GAUSS: the pattern's cells, in the order of
+// pattern.cell, and rhs. Every other cell of the block is +0 as phase 3 left it.
+Array<real, maxnodes * maxnodes> saved_cells;
 Array<real, maxnodes> saved_rhs;
 
 // The link set the pattern was found for is the store's: the same counts and ends.
@@ -60,19 +63,18 @@ bool pattern_is_current(const Store& s) {
          std::memcmp(&pattern.tooo(1), &s.tooo(1), bytes) == 0;
 }
 
-// The cells from (1,1) to (n,n) in storage order: the leading block with the rows below it in
-// every column but the last, which no solve changes (so a copy back leaves them as they are).
-std::size_t block_cells(int n) {
-  return std::size_t(n - 1) * maxnodes + std::size_t(n);
-}
-
 void save_system(const Store& s, int n) {
-  std::memcpy(&saved_cmat(1, 1), &s.cmat(1, 1), block_cells(n) * sizeof(real));
+  const real* const a = &s.cmat(1, 1);
+  for (int c = 1; c <= pattern.cells; ++c) saved_cells(c) = a[pattern.cell(c)];
   std::memcpy(&saved_rhs(1), &s.rhs(1), std::size_t(n) * sizeof(real));
 }
 
 void restore_system(Store& s, int n) {
-  std::memcpy(&s.cmat(1, 1), &saved_cmat(1, 1), block_cells(n) * sizeof(real));
+  for (int k = 1; k <= n; ++k) {
+    for (int i = 1; i <= n; ++i) s.cmat(i, k) = 0.0f;
+  }
+  real* const a = &s.cmat(1, 1);
+  for (int c = 1; c <= pattern.cells; ++c) a[pattern.cell(c)] = saved_cells(c);
   std::memcpy(&s.rhs(1), &saved_rhs(1), std::size_t(n) * sizeof(real));
 }
 
@@ -86,51 +88,42 @@ bool block_is_finite(const Store& s, int n) {
   return true;
 }
 
-// Pivot p of row k, in place for elimination: false when it is not finite, or when it fails
-// while the system holds a value that is not finite (GAUSS then decides). A failed pivot of a
-// finite system is the singular stop of GAUSS at the same row.
-bool pivot_usable(const Store& s, real p, int k, int n) {
-  if (pivot_fails(p)) {
-    if (!block_is_finite(s, n)) return false;
-    singular_stop(k);
-  }
-  return std::isfinite(p);
-}
-
-// Step k on the pattern: row k normalised, then column k eliminated from the rows below that
-// hold a nonzero in it, each over the columns of row k's nonzeros. The normalised row is kept
-// as stored, rounded, in u for the updates; a row's cells are reached from its cell in column
-// 1 by the pattern's column offsets.
-void eliminate(Store& s, int k) {
-  const int first = pattern.begin(k);
-  const int last = pattern.begin(k + 1) - 1;
-  const double p = s.cmat(k, k);
-  Array<double, maxnodes*(maxnodes - 1) / 2> u;
-  real* const row_k = &s.cmat(k, 1);
-  for (int t = first; t <= last; ++t) {
-    real& c = row_k[pattern.offset(t)];
-    c = double(c) / p;
-    u(t) = c;
-  }
-  s.rhs(k) = double(s.rhs(k)) / p;
-  const double r = s.rhs(k);
-  for (int q = first; q <= last; ++q) {
-    const int i = pattern.column(q);
-    real* const row_i = &s.cmat(i, 1);
-    const double f = s.cmat(i, k);
-    for (int t = first; t <= last; ++t) {
-      real& c = row_i[pattern.offset(t)];
-      c = double(c) - f * u(t);
-    }
-    s.rhs(i) = double(s.rhs(i)) - f * r;
-  }
-}
-
-// False when the system must go to GAUSS instead.
+// The elimination and back substitution of GAUSS on the pattern; false when the system must go
+// to GAUSS instead. Step k normalises row k and then eliminates column k from the rows below
+// that hold a nonzero in it, each over the columns of row k's nonzeros; the normalised row is
+// kept as stored, rounded, in u for the updates. A pivot that is not finite sends the system to
+// GAUSS; so does a failed pivot while the system holds a value that is not finite. A failed
+// pivot of a finite system is the singular stop of GAUSS at the same row.
 bool solve_on_pattern(Store& s, int n) {
+  Array<double, maxnodes*(maxnodes - 1) / 2> u;
   for (int k = 1; k <= n; ++k) {
-    if (!pivot_usable(s, s.cmat(k, k), k, n)) return false;
-    eliminate(s, k);
+    const real pivot = s.cmat(k, k);
+    if (pivot_fails(pivot)) {
+      if (!block_is_finite(s, n)) return false;
+      singular_stop(k);
+    }
+    if (!std::isfinite(pivot)) return false;
+    const double p = pivot;
+    const int first = pattern.begin(k);
+    const int last = pattern.begin(k + 1) - 1;
+    real* const row_k = &s.cmat(k, 1);
+    for (int t = first; t <= last; ++t) {
+      real& c = row_k[pattern.offset(t)];
+      c = double(c) / p;
+      u(t) = c;
+    }
+    s.rhs(k) = double(s.rhs(k)) / p;
+    const double r = s.rhs(k);
+    for (int q = first; q <= last; ++q) {
+      const int i = pattern.column(q);
+      real* const row_i = &s.cmat(i, 1);
+      const double f = s.cmat(i, k);
+      for (int t = first; t <= last; ++t) {
+        real& c = row_i[pattern.offset(t)];
+        c = double(c) - f * u(t);
+      }
+      s.rhs(i) = double(s.rhs(i)) - f * r;
+    }
   }
   for (int k = n - 1; k >= 1; --k) {
     const real* const row_k = &s.cmat(k, 1);
@@ -180,6 +173,12 @@ void find_system_pattern() {
     }
   }
   if (n >= 1) pattern.begin(n + 1) = q;
+  pattern.cells = 0;
+  for (int k = 1; k <= n; ++k) {
+    for (int i = 1; i <= n; ++i) {
+      if (nonzero(i, k)) pattern.cell(++pattern.cells) = (k - 1) * maxnodes + (i - 1);
+    }
+  }
 }
 
 void pattern_gauss() {

@@ -30,12 +30,14 @@ void state_of(Store& s, int i) {
       s.tvol(i) = EXTTTVHP(s.pvol(i), s.hvol(i));
       return;
     case Regime::two_phase: {
-      const real vg = SVSVSP(s.pvol(i));
-      const real vf = SVWVSP(s.pvol(i));
+      // SVSVSP, SVWVSP and TVSP at the pressure phase 14 has limited: its saturation state.
+      const SaturationState& sat = saturation_state(s.pvol(i), node_saturation(i).at_p);
+      const real vg = sat.vg;
+      const real vf = sat.vf;
       const real v = (1.0 - double(x)) * double(vf) + double(vg) * double(x);
       s.dvol(i) = 1.0 / double(v);
       s.alpha(i) = double(s.dvol(i)) * double(x) * double(vg);
-      s.tvol(i) = TVSP(s.pvol(i));
+      s.tvol(i) = sat.ts;
       return;
     }
     case Regime::liquid:
@@ -87,7 +89,7 @@ void enthalpy_and_quality() {
   Store& s = store;
   for (int i = 1; i <= s.nvols; ++i) {
     if (s.ipf(i) == 0) s.hvol(i) = double(s.rhs(i)) / double(s.hmass(i));
-    s.xvol(i) = quality_of(s.pvol(i), s.hvol(i));
+    s.xvol(i) = quality_of(saturation_state(s.pvol(i), node_saturation(i).at_p), s.hvol(i));
   }
 }
 

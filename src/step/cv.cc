@@ -40,8 +40,8 @@ void update_nodes() {
 
 // Reads and replaces the network state (pvol, hvol, wlink, dvol, dvolm, xvol, tvol, alpha) and
 // rebuilds the step's work cells (pold, drhodh, drhodp, cmat, rhs, dwdp, dlink, hmass). Ends
-// the run only through the solve of phase 9 on a singular pressure system. The work arrays are on the stack:
-// a step allocates nothing.
+// the run only through the solve of phase 9 on a singular pressure system. The work arrays are on
+// the stack: a step allocates nothing.
 void CV() {
   StepWork w;  // every cell the step reads is written by an earlier phase of this call
   assemble_pressure_system(w);  // 1 to 8

@@ -22,14 +22,18 @@ void start_of_step_copies(StepWork& w) {
   }
 }
 
-// Phase 3. Clears pmass, penth, rhs and the leading nvols block of cmat.
+// Phase 3. Clears pmass, penth, rhs and the leading nvols block of cmat, column by column: the
+// cells of a column follow each other in the store.
 void clear_system(StepWork& w) {
   Store& s = store;
-  for (int i = 1; i <= s.nvols; ++i) {
+  const int n = s.nvols;
+  for (int i = 1; i <= n; ++i) {
     w.pmass(i) = 0.0f;
     s.rhs(i) = 0.0f;
     w.penth(i) = 0.0f;
-    for (int k = 1; k <= s.nvols; ++k) s.cmat(i, k) = 0.0f;
+  }
+  for (int k = 1; k <= n; ++k) {
+    for (int i = 1; i <= n; ++i) s.cmat(i, k) = 0.0f;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "props/pressures.h"
 #include "props/saturation.h"
 
 namespace cvsim {
@@ -45,6 +46,25 @@ TEST(Regime, QualityIsLimitedAndLimitsThePressure) {
   real high = 3200.0f;
   quality_of(high, 900.0f);
   EXPECT_EQ(high, 3180.0f);  // HSVSP comes first, with its upper limit
+}
+
+// quality_of evaluates hf once: the same bits as HSVSP, HWVSP and HWVSP again, in that order,
+// over every pressure and enthalpies on both sides of the saturation line and between.
+TEST(Regime, QualityIsTheThreeCallsBitForBit) {
+  for (const real p0 : test_pressures()) {
+    for (const real h : {-50.0f, 0.0f, 69.0f, 300.0f, 542.0f, 700.0f, 905.0f, 1100.0f, 1400.0f}) {
+      real q = p0;
+      const real hg = HSVSP(q);
+      const real hf = HWVSP(q);
+      const real hfg = double(hg) - double(hf);
+      real x = (double(h) - double(HWVSP(q))) / double(hfg);
+      if (x < 0.0f) x = 0.0f;
+      if (x > 1.0f) x = 1.0f;
+      real p = p0;
+      EXPECT_TRUE(same_bits(quality_of(p, h), x)) << p0 << " " << h;
+      EXPECT_TRUE(same_bits(p, q)) << p0;
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the pressure limits, and the node masses on the carried-in density.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "input/initial_state.h"
 #include "model/store.h"
 #include "props/saturation.h"
@@ -153,6 +155,49 @@ TEST(NodeBalances, FloorThenSaturationLimits) {
   EXPECT_EQ(s.pvol(1), 1.0f);
   EXPECT_EQ(s.pvol(2), 50.0f);
   EXPECT_EQ(s.pvol(3), 3180.0f);
+}
+
+// Phases 14 and 15 take each node's saturation state once: the quality, and for a two-phase
+// node the density, void fraction and temperature, are those of HSVSP, HWVSP, HWVSP, then
+// SVSVSP, SVWVSP and TVSP, bit for bit, also in the next step at an unchanged pressure (held
+// nodes) and at a changed one. Pressures from the bottom of the range to beyond the top.
+TEST(NodeBalances, StateFromRegimeIsTheSaturationCallsBitForBit) {
+  const real pressures[] = {0.5f, 1.0f, 14.7f, 289.9f, 290.0f, 1000.0f, 3000.0f, 3179.5f, 3400.0f};
+  reset_store();
+  Store& s = store;
+  for (real p : pressures) {
+    const int i = ++s.nvols;
+    s.pvol(i) = p;
+    s.ipf(i) = 1;  // enthalpy held
+    real q = p;
+    s.hvol(i) = 0.5 * (double(HWVSP(q)) + double(HSVSP(q)));
+  }
+  auto same = [](real a, real b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  for (int step = 0; step < 3; ++step) {
+    const Store before = s;
+    enthalpy_and_quality();
+    state_from_regime();
+    for (int i = 1; i <= s.nvols; ++i) {
+      real q = before.pvol(i);
+      const real hg = HSVSP(q);
+      const real hf = HWVSP(q);
+      const real hfg = double(hg) - double(hf);
+      const real x = (double(s.hvol(i)) - double(HWVSP(q))) / double(hfg);
+      ASSERT_TRUE(x > 0.0f && x < 1.0f);
+      const real vg = SVSVSP(q);
+      const real vf = SVWVSP(q);
+      const real v = (1.0 - double(x)) * double(vf) + double(vg) * double(x);
+      const real dvol = 1.0 / double(v);
+      EXPECT_TRUE(same(s.pvol(i), q)) << before.pvol(i);
+      EXPECT_TRUE(same(s.xvol(i), x)) << before.pvol(i);
+      EXPECT_TRUE(same(s.dvol(i), dvol)) << before.pvol(i);
+      EXPECT_TRUE(same(s.alpha(i), real(double(dvol) * double(x) * double(vg))));
+      EXPECT_TRUE(same(s.tvol(i), TVSP(q))) << before.pvol(i);
+    }
+    if (step == 1) {
+      for (int i = 1; i <= s.nvols; i += 2) s.pvol(i) = double(s.pvol(i)) * 0.9995;
+    }
+  }
 }
 
 }  // namespace

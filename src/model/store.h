@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstring>
 
 namespace cvsim {
 
@@ -21,6 +22,12 @@ namespace cvsim {
 // assignment to a `real`, or real(...) where a value is rounded without being assigned.
 // Comparisons are made between stored 32-bit values.
 using real = float;
+
+// True when a and b are the same value bit for bit, NaN payloads and the sign of zero included:
+// the test of whether a result kept from earlier belongs to the arguments in hand.
+inline bool same_bits(real a, real b) {
+  return std::memcmp(&a, &b, sizeof(real)) == 0;
+}
 
 inline constexpr int maxnodes = 25;
 inline constexpr int maxlinks = 60;

@@ -12,6 +12,19 @@ namespace {
 
 using volume_fit = real (*)(const real& h, const real& p);
 
+// What DPROPS last gave a node whose enthalpy the step holds (ipf other than 0), and what that
+// follows from alone: the quality (the regime), pressure and enthalpy, and for a two-phase node
+// the density. Such a node whose values have not changed since (a boundary node, held at its
+// pressure too) is given the same derivatives again. An internal node's enthalpy changes at
+// every step.
+struct KeptDerivatives {
+  bool valid;
+  real x, p, h, rho;
+  real drhodh, drhodp;
+};
+
+Array<KeptDerivatives, maxnodes> kept_derivatives;
+
 // Single-phase node: one-sided differences of density over 1.0 Btu/lbm and 1.0 psi, not
 // divided by their steps. Reads pvol(i), hvol(i); writes drhodh(i), drhodp(i).
 void single_phase_derivatives(int i, volume_fit v) {
@@ -70,7 +83,19 @@ void DPROPS() {
   Store& s = store;
   const int n = s.nvols;
   for (int i = 1; i <= n; ++i) {
-    switch (regime_of(s.xvol(i))) {
+    const Regime regime = regime_of(s.xvol(i));
+    // A two-phase node's first call limits its pressure in place; the other regimes leave it.
+    if (regime == Regime::two_phase) limit_pressure(s.pvol(i));
+    const bool held = s.ipf(i) != 0;
+    KeptDerivatives& k = kept_derivatives(i);
+    const real rho = regime == Regime::two_phase ? s.dvol(i) : 0.0f;
+    if (held && k.valid && same_bits(k.x, s.xvol(i)) && same_bits(k.p, s.pvol(i)) &&
+        same_bits(k.h, s.hvol(i)) && same_bits(k.rho, rho)) {
+      s.drhodh(i) = k.drhodh;
+      s.drhodp(i) = k.drhodp;
+      continue;
+    }
+    switch (regime) {
       case Regime::vapour:
         single_phase_derivatives(i, EXTVVVHP);
         break;
@@ -81,6 +106,7 @@ void DPROPS() {
         single_phase_derivatives(i, EXTVVWHP);
         break;
     }
+    if (held) k = {true, s.xvol(i), s.pvol(i), s.hvol(i), rho, s.drhodh(i), s.drhodp(i)};
   }
 }
 

@@ -101,6 +101,10 @@ real vapour_enthalpy(real q, const vapour_state& s) {
 
 Array<NodeSaturation, maxnodes> node_saturation;
 
+real limit_pressure(real& p) {
+  return limit_low_high(p);
+}
+
 const SaturationState& saturation_state(real& p, SaturationState& last) {
   const real q = limit_low_high(p);
   if (last.p == q) return last;  // q is at least 1.0: never the 0.0 of a state not yet evaluated

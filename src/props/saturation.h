@@ -18,6 +18,9 @@ real SVSVSP(real& p);  // saturated-vapour specific volume vg, ft3/lbm
 // line, enthalpy for compressed liquid) and a pressure.
 real liquid_density(real e, real p);
 
+// Limits p in place to 1.0..3180.0 psia, as HSVSP and SVSVSP do, and returns it.
+real limit_pressure(real& p);
+
 // The saturation values at one pressure: what HSVSP, HWVSP, SVSVSP, SVWVSP and TVSP return there.
 struct SaturationState {
   real p;  // the limited pressure the values belong to; 0.0 before the first evaluation

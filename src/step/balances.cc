@@ -18,6 +18,18 @@ double sign_of(double w) {
   return w == 0.0 ? 0.0 : w / std::fabs(w);
 }
 
+// What phase 15 last gave a node whose enthalpy the step holds (ipf other than 0), and the
+// pressure, enthalpy and quality it follows from alone: such a node whose three values have not
+// changed since (a boundary node, held at its pressure too) is given the same density, void
+// fraction and temperature again. An internal node's enthalpy changes at every step.
+struct KeptState {
+  bool valid;
+  real p, h, x;
+  real dvol, alpha, tvol;
+};
+
+Array<KeptState, maxnodes> kept_states;
+
 // Phase 15, one node, by its regime. The two-phase volume is (1 - x) vf + vg x in one
 // expression, vg taken first: not the initial state's x vg + vf (1 - x) with its two products
 // rounded on their own (input/initial_state.cc); each rounds as its own formula does.
@@ -96,7 +108,22 @@ void enthalpy_and_quality() {
 // Phase 15. dvol, alpha and tvol of every node, boundary nodes included, from its regime.
 void state_from_regime() {
   Store& s = store;
-  for (int i = 1; i <= s.nvols; ++i) state_of(s, i);
+  for (int i = 1; i <= s.nvols; ++i) {
+    if (s.ipf(i) == 0) {
+      state_of(s, i);
+      continue;
+    }
+    KeptState& k = kept_states(i);
+    if (k.valid && same_bits(k.p, s.pvol(i)) && same_bits(k.h, s.hvol(i)) &&
+        same_bits(k.x, s.xvol(i))) {
+      s.dvol(i) = k.dvol;
+      s.alpha(i) = k.alpha;
+      s.tvol(i) = k.tvol;
+      continue;
+    }
+    state_of(s, i);
+    k = {true, s.pvol(i), s.hvol(i), s.xvol(i), s.dvol(i), s.alpha(i), s.tvol(i)};
+  }
 }
 
 // Phase 16. rhs = node mass with the new flows (lbm), hmass = vol (ft3). The base density is

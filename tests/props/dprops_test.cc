@@ -165,10 +165,11 @@ void two_phase_by_calls(real& p, real x, real rho, real& drhodh, real& drhodp) {
   drhodp = -(double(rho) * double(rho) * double(t));
 }
 
-// DPROPS takes the two saturation states of a two-phase node, kept from step to step: over every
-// pressure (the limits and within 1.0 psi of 3180.0 included), three rounds in which some nodes
-// keep their pressure and some move, the derivatives and the limited pressure are those of the
-// twelve calls bit for bit.
+// DPROPS takes the two saturation states of a two-phase node, kept from step to step, and gives
+// a held node (ipf 1, here every other one) whose values have not changed its derivatives of
+// the last step again: over every pressure (the limits and within 1.0 psi of 3180.0 included),
+// three rounds in which some nodes keep their state, some move in pressure and some in density,
+// the derivatives and the limited pressure are those of the twelve calls bit for bit.
 TEST(Dprops, TwoPhaseIsTheTwelveCallsBitForBit) {
   const std::vector<real> pressures = test_pressures();
   std::mt19937 gen(14);
@@ -180,6 +181,7 @@ TEST(Dprops, TwoPhaseIsTheTwelveCallsBitForBit) {
     for (int i = 1; i <= s.nvols; ++i) {
       set_node(i, pressures[first + std::size_t(i) - 1], 0.0f, real(0.001 + 0.998 * unit()),
                real(0.01 + 60.0 * unit()));
+      s.ipf(i) = i % 2;
     }
     for (int round = 0; round < 3; ++round) {
       const Store before = s;
@@ -192,9 +194,10 @@ TEST(Dprops, TwoPhaseIsTheTwelveCallsBitForBit) {
         EXPECT_TRUE(same_bits(s.drhodh(i), drhodh)) << before.pvol(i);
         EXPECT_TRUE(same_bits(s.drhodp(i), drhodp)) << before.pvol(i);
       }
-      for (int i = 1; i <= s.nvols; i += 2) {
+      for (int i = 1; i <= s.nvols; i += 3) {
         s.pvol(i) = double(s.pvol(i)) * (0.999 + 0.002 * unit());
       }
+      for (int i = 2; i <= s.nvols; i += 3) s.dvol(i) = double(s.dvol(i)) * 1.001;
     }
   }
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -33,10 +32,6 @@ inline std::vector<real> test_pressures() {
                          std::numeric_limits<real>::infinity()};
   for (double q = 1.0; q < 3200.0; q *= 1.0137) p.push_back(real(q));
   return p;
-}
-
-inline bool same_bits(real a, real b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 }  // namespace cvsim

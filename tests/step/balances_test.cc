@@ -7,6 +7,7 @@
 #include "input/initial_state.h"
 #include "model/store.h"
 #include "props/saturation.h"
+#include "props/single_phase.h"
 #include "step/phases.h"
 
 namespace cvsim {
@@ -159,8 +160,9 @@ TEST(NodeBalances, FloorThenSaturationLimits) {
 
 // Phases 14 and 15 take each node's saturation state once: the quality, and for a two-phase
 // node the density, void fraction and temperature, are those of HSVSP, HWVSP, HWVSP, then
-// SVSVSP, SVWVSP and TVSP, bit for bit, also in the next step at an unchanged pressure (held
-// nodes) and at a changed one. Pressures from the bottom of the range to beyond the top.
+// SVSVSP, SVWVSP and TVSP, bit for bit, also in the next steps of these held nodes at an
+// unchanged state (given again) and at a changed pressure or enthalpy. Pressures from the bottom
+// of the range to beyond the top.
 TEST(NodeBalances, StateFromRegimeIsTheSaturationCallsBitForBit) {
   const real pressures[] = {0.5f, 1.0f, 14.7f, 289.9f, 290.0f, 1000.0f, 3000.0f, 3179.5f, 3400.0f};
   reset_store();
@@ -195,8 +197,32 @@ TEST(NodeBalances, StateFromRegimeIsTheSaturationCallsBitForBit) {
       EXPECT_TRUE(same(s.tvol(i), TVSP(q))) << before.pvol(i);
     }
     if (step == 1) {
-      for (int i = 1; i <= s.nvols; i += 2) s.pvol(i) = double(s.pvol(i)) * 0.9995;
+      for (int i = 1; i <= s.nvols; i += 3) s.pvol(i) = double(s.pvol(i)) * 0.9995;
+      for (int i = 2; i <= s.nvols; i += 3) s.hvol(i) = double(s.hvol(i)) + 0.5;
     }
+  }
+}
+
+// A held single-phase node is given its last density and temperature again only while its
+// pressure and enthalpy stay; a new enthalpy, at the same quality, gives new ones.
+TEST(NodeBalances, HeldSinglePhaseNodeFollowsItsEnthalpy) {
+  nodes({{1000.0f, 400.0f}, {100.0f, 1300.0f}});
+  Store& s = store;
+  s.ipf(1) = 1;
+  s.ipf(2) = 2;
+  for (int step = 0; step < 4; ++step) {
+    if (step == 2) {
+      s.hvol(1) = 410.0f;
+      s.hvol(2) = 1310.0f;
+    }
+    enthalpy_and_quality();
+    state_from_regime();
+    EXPECT_EQ(s.xvol(1), 0.0f);
+    EXPECT_EQ(s.dvol(1), real(1.0 / double(EXTVVWHP(s.hvol(1), s.pvol(1))))) << step;
+    EXPECT_EQ(s.tvol(1), EXTTTWHP(s.pvol(1), s.hvol(1))) << step;
+    EXPECT_EQ(s.xvol(2), 1.0f);
+    EXPECT_EQ(s.dvol(2), real(1.0 / double(EXTVVVHP(s.hvol(2), s.pvol(2))))) << step;
+    EXPECT_EQ(s.tvol(2), EXTTTVHP(s.pvol(2), s.hvol(2))) << step;
   }
 }
 

@@ -29,4 +29,10 @@ real quality_of(real& p, real h);
 // The same from the saturation values at the node's pressure, already limited.
 real quality_of(const SaturationState& sat, real h);
 
+// The same for a node whose saturation state is kept from step to step (phase 14): p is limited
+// in place as HSVSP limits it; x is taken from the state at p, which `kept` then holds; but when
+// h lies so far below hf, or above hg, of the kept state's pressure that no pressure between it
+// and p brings the saturation line to h, x is 0.0 or 1.0 without evaluating a new state.
+real quality_of(real& p, real h, SaturationState& kept);
+
 }  // namespace cvsim

@@ -15,15 +15,6 @@ real limit_low(real& p) {
   return q;
 }
 
-// The vapour fits end short of the critical point: p is also lowered to 3180.0.
-real limit_low_high(real& p) {
-  real q = p;
-  if (!(q > 1.0f)) q = 1.0f;
-  if (q > 3180.0f) q = 3180.0f;
-  p = q;
-  return q;
-}
-
 // Saturation temperature, degF, of an already limited pressure. 0.0689655 is the fit's own
 // constant, not 1/14.5.
 real saturation_temperature(real p) {
@@ -101,12 +92,8 @@ real vapour_enthalpy(real q, const vapour_state& s) {
 
 Array<NodeSaturation, maxnodes> node_saturation;
 
-real limit_pressure(real& p) {
-  return limit_low_high(p);
-}
-
 const SaturationState& saturation_state(real& p, SaturationState& last) {
-  const real q = limit_low_high(p);
+  const real q = limit_pressure(p);
   if (last.p == q) return last;  // q is at least 1.0: never the 0.0 of a state not yet evaluated
   const liquid_state l = liquid_chain(q);
   const vapour_state v = vapour_chain(q);
@@ -139,7 +126,7 @@ real HWVSP(real& p) {
 
 // HSVSP: writes min(max(p, 1.0), 3180.0) back into p; hg = p / rhog x 0.18504 + ug.
 real HSVSP(real& p) {
-  const real q = limit_low_high(p);
+  const real q = limit_pressure(p);
   return vapour_enthalpy(q, vapour_chain(q));
 }
 
@@ -151,7 +138,7 @@ real SVWVSP(real& p) {
 
 // SVSVSP: writes min(max(p, 1.0), 3180.0) back into p; vg = 1 / rhog.
 real SVSVSP(real& p) {
-  const real q = limit_low_high(p);
+  const real q = limit_pressure(p);
   return 1.0 / double(vapour_chain(q).rhog);
 }
 

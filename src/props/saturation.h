@@ -18,8 +18,16 @@ real SVSVSP(real& p);  // saturated-vapour specific volume vg, ft3/lbm
 // line, enthalpy for compressed liquid) and a pressure.
 real liquid_density(real e, real p);
 
-// Limits p in place to 1.0..3180.0 psia, as HSVSP and SVSVSP do, and returns it.
-real limit_pressure(real& p);
+// Limits p in place to 1.0..3180.0 psia, as HSVSP and SVSVSP do (a NaN or any p not above 1.0
+// becomes 1.0; the vapour fits end short of the critical point, so p is also lowered to
+// 3180.0), and returns it.
+inline real limit_pressure(real& p) {
+  real q = p;
+  if (!(q > 1.0f)) q = 1.0f;
+  if (q > 3180.0f) q = 3180.0f;
+  p = q;
+  return q;
+}
 
 // The saturation values at one pressure: what HSVSP, HWVSP, SVSVSP, SVWVSP and TVSP return there.
 struct SaturationState {

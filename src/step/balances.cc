@@ -101,7 +101,7 @@ void enthalpy_and_quality() {
   Store& s = store;
   for (int i = 1; i <= s.nvols; ++i) {
     if (s.ipf(i) == 0) s.hvol(i) = double(s.rhs(i)) / double(s.hmass(i));
-    s.xvol(i) = quality_of(saturation_state(s.pvol(i), node_saturation(i).at_p), s.hvol(i));
+    s.xvol(i) = quality_of(s.pvol(i), s.hvol(i), node_saturation(i).at_p);
   }
 }
 

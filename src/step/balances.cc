@@ -78,19 +78,41 @@ void enthalpy_content() {
 
 // Phase 13. The new flow of each link enters the node it flows into with dt * |w| of mass and
 // the start-of-step enthalpy of the node it comes from; outflow leaves at the new enthalpy and
-// enters neither side.
+// enters neither side. With dt above zero and finite, a flow of sign +1 gives hmass(i) less
+// (1 - 2 0.5) (dt w) = +0 and rhs(i) less +0 times hvol(j), +0 for an hvol(j) above zero; a
+// flow of sign -1 gives hmass(j) +0 (dt w) = -0 more, which changes nothing, and rhs(j) -0
+// times hvol(i) more, -0 for an hvol(i) above zero (phases.h). Those terms are left out.
 void new_flow_inflow() {
   Store& s = store;
   const double dt = s.dt;
+  const bool dt_usual = finite_above_zero(dt);
   for (int l = 1; l <= s.links; ++l) {
     const int i = s.from(l);
     const int j = s.tooo(l);
     const double w = s.wlink(l);
     const double sg = sign_of(w);
-    s.hmass(j) = (1.0 - (1.0 - sg) * 0.5) * (dt * w) + double(s.hmass(j));
-    s.hmass(i) = double(s.hmass(i)) - (1.0 - (sg + 1.0) * 0.5) * (dt * w);
-    s.rhs(j) = (sg + 1.0) * (dt * w * 0.5 * double(s.hvol(i))) + double(s.rhs(j));
-    s.rhs(i) = double(s.rhs(i)) - (1.0 - sg) * (dt * w * 0.5 * double(s.hvol(j)));
+    auto hmass_j = [&] { s.hmass(j) = (1.0 - (1.0 - sg) * 0.5) * (dt * w) + double(s.hmass(j)); };
+    auto hmass_i = [&] { s.hmass(i) = double(s.hmass(i)) - (1.0 - (sg + 1.0) * 0.5) * (dt * w); };
+    auto rhs_j = [&] {
+      s.rhs(j) = (sg + 1.0) * (dt * w * 0.5 * double(s.hvol(i))) + double(s.rhs(j));
+    };
+    auto rhs_i = [&] {
+      s.rhs(i) = double(s.rhs(i)) - (1.0 - sg) * (dt * w * 0.5 * double(s.hvol(j)));
+    };
+    if (dt_usual && sg == 1.0) {
+      hmass_j();
+      rhs_j();
+      if (!finite_above_zero(s.hvol(j))) rhs_i();
+    } else if (dt_usual && sg == -1.0) {
+      hmass_i();
+      if (!finite_above_zero(s.hvol(i))) rhs_j();
+      rhs_i();
+    } else {
+      hmass_j();
+      hmass_i();
+      rhs_j();
+      rhs_i();
+    }
   }
 }
 

@@ -12,17 +12,40 @@ namespace cvsim {
 namespace {
 
 // Phase 5, one link: the start-of-step inflow enters the node it flows into, with the mass
-// dt * |w| and the enthalpy of the node it comes from; the node it leaves gains nothing.
-void add_start_inflow(Store& s, StepWork& w, int l) {
+// dt * |w| and the enthalpy of the node it comes from; the node it leaves gains nothing. With
+// dt above zero and finite, a flow of sign +1 gives pmass(i) less (w - 2 (w 0.5)) dt = +0 and
+// penth(i) less +0 times hvol(j), +0 for an hvol(j) above zero; a flow of sign -1 gives pmass(j)
+// +0 more (a change only to a pmass(j) of -0) and penth(j) -0 times hvol(i) more, -0 for an
+// hvol(i) above zero (phases.h). Those terms are left out where they change nothing.
+void add_start_inflow(Store& s, StepWork& w, int l, bool dt_usual) {
   const int i = s.from(l);
   const int j = s.tooo(l);
   const double wl = s.wlink(l);
   const double sg = w.wsign(l);
   const double dt = s.dt;
-  w.pmass(j) = (wl - (1.0 - sg) * (wl * 0.5)) * dt + double(w.pmass(j));
-  w.pmass(i) = double(w.pmass(i)) - (wl - (sg + 1.0) * (wl * 0.5)) * dt;
-  w.penth(i) = double(w.penth(i)) - (1.0 - sg) * (dt * 0.5 * wl) * double(s.hvol(j));
-  w.penth(j) = (sg + 1.0) * (dt * 0.5 * wl) * double(s.hvol(i)) + double(w.penth(j));
+  auto pmass_j = [&] { w.pmass(j) = (wl - (1.0 - sg) * (wl * 0.5)) * dt + double(w.pmass(j)); };
+  auto pmass_i = [&] { w.pmass(i) = double(w.pmass(i)) - (wl - (sg + 1.0) * (wl * 0.5)) * dt; };
+  auto penth_i = [&] {
+    w.penth(i) = double(w.penth(i)) - (1.0 - sg) * (dt * 0.5 * wl) * double(s.hvol(j));
+  };
+  auto penth_j = [&] {
+    w.penth(j) = (sg + 1.0) * (dt * 0.5 * wl) * double(s.hvol(i)) + double(w.penth(j));
+  };
+  if (dt_usual && sg == 1.0) {
+    pmass_j();
+    if (!finite_above_zero(s.hvol(j))) penth_i();
+    penth_j();
+  } else if (dt_usual && sg == -1.0) {
+    if (w.pmass(j) == 0.0f) pmass_j();
+    pmass_i();
+    penth_i();
+    if (!finite_above_zero(s.hvol(i))) penth_j();
+  } else {
+    pmass_j();
+    pmass_i();
+    penth_i();
+    penth_j();
+  }
 }
 
 // Phase 7, one link: its terms in the rows of both end nodes. Each off-diagonal entry gets the
@@ -87,10 +110,11 @@ void coefficients_of(Store& s, StepWork& w, int l) {
 // of each link, in index order, to pmass and penth.
 void start_flow_inflow(StepWork& w) {
   Store& s = store;
+  const bool dt_usual = finite_above_zero(s.dt);
   for (int l = 1; l <= s.links; ++l) {
     const double wl = s.wlink(l);
     w.wsign(l) = wl == 0.0 ? 0.0 : wl / std::fabs(wl);
-    add_start_inflow(s, w, l);
+    add_start_inflow(s, w, l, dt_usual);
   }
 }
 

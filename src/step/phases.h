@@ -4,6 +4,8 @@
 // Every phase is one complete pass over nodes 1..nvols or links 1..links of the store.
 #pragma once
 
+#include <limits>
+
 #include "model/store.h"
 
 namespace cvsim {
@@ -11,6 +13,18 @@ namespace cvsim {
 // ft lbf per Btu: turns the pressure work pconv * vol * (p' - p), in ft lbf, into Btu in the
 // energy balance. Exact in a float, so that double(ft_lbf_per_btu) is 778.0 itself.
 inline constexpr real ft_lbf_per_btu = 778.0f;
+
+// The donor-cell terms of phases 5 and 13 are products with (1 - s), (s + 1) or their halves,
+// s being the flow's sign. For a flow of sign +1 or -1 one factor of each pair is an exact +0,
+// so the term of the node the flow leaves is a zero, and a zero changes nothing it is added to
+// or subtracted from, with these exceptions, which the phases keep: x - (-0) and x + (+0) turn
+// an x of -0 into +0, and 0 times inf or NaN is NaN. With dt above zero and finite and the
+// flow finite, the zero's sign follows from the signs of the other factors; where one of them
+// (an enthalpy) is not a finite number above zero, or the cell could hold -0, the phases
+// compute the term as written. The skipped terms are exactly those that change nothing.
+inline bool finite_above_zero(double x) {
+  return x > 0.0 && x < std::numeric_limits<double>::infinity();
+}
 
 // Work arrays that live for one call of CV, with the store's capacities.
 struct StepWork {

@@ -12,8 +12,9 @@ void GAUSS();
 
 // True when pivot p is too small to divide by: |p| - 1.0e-05 is not greater than 0.0, which
 // holds for p = 0 and for a NaN pivot too. The threshold is absolute.
+inline constexpr real pivot_threshold = 1.0e-05f;
+
 inline bool pivot_fails(real p) {
-  constexpr real pivot_threshold = 1.0e-05f;
   return !(std::fabs(double(p)) - double(pivot_threshold) > 0.0);
 }
 

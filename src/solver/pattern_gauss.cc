@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "model/store.h"
 #include "solver/gauss.h"
@@ -94,19 +95,32 @@ bool block_is_finite(const Store& s, int n) {
 // kept as stored, rounded, in u for the updates. A pivot that is not finite sends the system to
 // GAUSS; so does a failed pivot while the system holds a value that is not finite. A failed
 // pivot of a finite system is the singular stop of GAUSS at the same row.
+constexpr real max_real = std::numeric_limits<real>::max();
+
 bool solve_on_pattern(Store& s, int n) {
   Array<double, maxnodes*(maxnodes - 1) / 2> u;
   for (int k = 1; k <= n; ++k) {
     const real pivot = s.cmat(k, k);
-    if (pivot_fails(pivot)) {
+    // Above the threshold and finite, as nearly every pivot is; otherwise GAUSS's test decides.
+    if (!(std::fabs(pivot) > pivot_threshold && std::fabs(pivot) <= max_real)) {
+      if (!pivot_fails(pivot)) return false;  // infinite
       if (!block_is_finite(s, n)) return false;
       singular_stop(k);
     }
-    if (!std::isfinite(pivot)) return false;
     const double p = pivot;
     const int first = pattern.begin(k);
     const int last = pattern.begin(k + 1) - 1;
     real* const row_k = &s.cmat(k, 1);
+    if (first == last) {  // one nonzero right of the pivot, as along a chain of nodes
+      const int i = pattern.column(first);
+      real& c = row_k[pattern.offset(first)];
+      c = double(c) / p;
+      s.rhs(k) = double(s.rhs(k)) / p;
+      const double f = s.cmat(i, k);
+      s.cmat(i, i) = double(s.cmat(i, i)) - f * double(c);
+      s.rhs(i) = double(s.rhs(i)) - f * double(s.rhs(k));
+      continue;
+    }
     for (int t = first; t <= last; ++t) {
       real& c = row_k[pattern.offset(t)];
       c = double(c) / p;

@@ -18,6 +18,10 @@ double sign_of(double w) {
   return w == 0.0 ? 0.0 : w / std::fabs(w);
 }
 
+// Phase 16's node masses, summed from the base mass vol * dvolm with the new flows of each
+// link in index order, in the pass of phase 13, which takes the same flows.
+Array<real, maxnodes> new_mass;
+
 // What phase 15 last gave a node whose enthalpy the step holds (ipf other than 0), and the
 // pressure, enthalpy and quality it follows from alone: such a node whose three values have not
 // changed since (a boundary node, held at its pressure too) is given the same density, void
@@ -81,11 +85,13 @@ void enthalpy_content() {
 // enters neither side. With dt above zero and finite, a flow of sign +1 gives hmass(i) less
 // (1 - 2 0.5) (dt w) = +0 and rhs(i) less +0 times hvol(j), +0 for an hvol(j) above zero; a
 // flow of sign -1 gives hmass(j) +0 (dt w) = -0 more, which changes nothing, and rhs(j) -0
-// times hvol(i) more, -0 for an hvol(i) above zero (phases.h). Those terms are left out.
+// times hvol(i) more, -0 for an hvol(i) above zero (phases.h). Those terms are left out. The
+// same pass sums the node masses of phase 16 (new_mass).
 void new_flow_inflow() {
   Store& s = store;
   const double dt = s.dt;
   const bool dt_usual = finite_above_zero(dt);
+  for (int i = 1; i <= s.nvols; ++i) new_mass(i) = double(s.dvolm(i)) * double(s.vol(i));
   for (int l = 1; l <= s.links; ++l) {
     const int i = s.from(l);
     const int j = s.tooo(l);
@@ -113,6 +119,8 @@ void new_flow_inflow() {
       rhs_j();
       rhs_i();
     }
+    new_mass(i) = double(new_mass(i)) - dt * w;
+    new_mass(j) = dt * w + double(new_mass(j));
   }
 }
 
@@ -150,20 +158,14 @@ void state_from_regime() {
 
 // Phase 16. rhs = node mass with the new flows (lbm), hmass = vol (ft3). The base density is
 // the carried-in dvolm (not yet replaced): the node mass vol * dvolm then changes over the
-// step by exactly dt times the net new inflow, and a closed network keeps its total mass.
+// step by exactly dt times the net new inflow, and a closed network keeps its total mass. The
+// masses are summed in phase 13's pass over the links (new_mass): those flows, that dvolm and
+// the same order of terms for each node, link by link.
 void node_masses() {
   Store& s = store;
-  const double dt = s.dt;
   for (int i = 1; i <= s.nvols; ++i) {
-    s.rhs(i) = double(s.dvolm(i)) * double(s.vol(i));
+    s.rhs(i) = new_mass(i);
     s.hmass(i) = s.vol(i);
-  }
-  for (int l = 1; l <= s.links; ++l) {
-    const int i = s.from(l);
-    const int j = s.tooo(l);
-    const double w = s.wlink(l);
-    s.rhs(i) = double(s.rhs(i)) - dt * w;
-    s.rhs(j) = dt * w + double(s.rhs(j));
   }
 }
 

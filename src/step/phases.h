@@ -49,9 +49,9 @@ void boundary_penalty();                 // phase 8
 void new_pressures();                    // phase 10
 
 // Link momentum and the links' terms of the pressure equation (links.cc).
-void start_flow_inflow(StepWork& w);  // phase 5
-void link_coefficients(StepWork& w);  // phase 7
-void new_flows(const StepWork& w);    // phase 11
+void start_flows(StepWork& w);       // phase 5, with the coefficients of phase 7
+void link_terms(const StepWork& w);  // phase 7
+void new_flows(const StepWork& w);   // phase 11
 
 // Node balances and state update (balances.cc).
 void enthalpy_content();      // phase 12

@@ -97,7 +97,7 @@ TEST(Inflow, TermsLeftOutChangeNothing) {
     const Store after = store;
     store = start;
     w = start_w;
-    start_flow_inflow(w);
+    start_flows(w);
     new_flow_inflow();
     for (int i = 1; i <= store.nvols; ++i) {
       ASSERT_TRUE(same_value(w.pmass(i), want.pmass(i))) << "case " << c << " pmass " << i;

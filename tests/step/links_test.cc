@@ -39,8 +39,8 @@ class Links : public ::testing::Test {
   void coefficients() {
     clear_system(w);
     start_balances(w);
-    start_flow_inflow(w);
-    link_coefficients(w);
+    start_flows(w);
+    link_terms(w);
   }
   // dt * c * gc * pconv for a link factor c.
   static real dwdp_of(double c) { return 0.25 * c * double(32.2f) * 144.0; }

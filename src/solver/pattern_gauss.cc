@@ -20,6 +20,7 @@
 // earlier pivot there; otherwise GAUSS decides.
 #include "solver/pattern_gauss.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -195,11 +196,19 @@ void find_system_pattern() {
   }
 }
 
+void clear_pattern_cells() {
+  Store& s = store;
+  if (!pattern_is_current(s)) find_system_pattern();
+  if (s.nvols <= 0) return;
+  real* const a = &s.cmat(1, 1);
+  for (int c = 1; c <= pattern.cells; ++c) a[pattern.cell(c)] = 0.0f;
+}
+
 void pattern_gauss() {
   Store& s = store;
   const int n = s.nvols;
   if (n <= 0) return;
-  if (!pattern_is_current(s)) find_system_pattern();
+  assert(pattern_is_current(s));
   save_system(s, n);
   if (solve_on_pattern(s, n)) return;
   restore_system(s, n);

@@ -14,12 +14,20 @@ namespace cvsim {
 // input phase calls it once its checks have passed.
 void find_system_pattern();
 
+// Phase 3 of the step: finds the pattern again if the store's nodes and links are not the ones
+// it was found for, then clears its cells in cmat (the diagonal, both ends of every link and
+// their fill-in). The solve reads no other cell of the block: each counts as +0, whatever it
+// holds.
+void clear_pattern_cells();
+
 // Phase 9 of the step: solves cmat x = rhs over the leading nvols block as GAUSS does, with the
-// same solution and the same singular stop, in a small part of the work. Reads nvols, cmat and
-// rhs, and the link set, whose pattern it finds again if the network is not the one it was
-// found for; writes the factors into cmat and the solution into rhs. Whenever a value of the
-// system, of the factors or of the solution is not finite, it solves again with GAUSS itself,
-// from a copy of the system saved before the elimination.
+// same solution and the same singular stop, in a small part of the work. Needs the pattern of
+// the store's network (clear_pattern_cells or find_system_pattern has found it). Reads nvols,
+// rhs and the pattern's cells of cmat, the system as phases 3 to 8 assemble it, with every
+// other cell of the block counting as +0; writes the factors into the pattern's cells and the
+// solution into rhs. Whenever a value of the system, of the factors or of the solution is not
+// finite, it solves again with GAUSS itself, from a copy of the system saved before the
+// elimination, the rest of the block set to +0.
 void pattern_gauss();
 
 // Forgets the pattern; for in-process runs (reset_run_state).

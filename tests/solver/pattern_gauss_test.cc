@@ -149,8 +149,10 @@ Outcome solve(void (*solver)(), Console& console) {
   return {status, console.added(), store};
 }
 
-// Both solvers on the system in the store, each from the same start.
+// Both solvers on the system in the store, each from the same start; the pattern solve on the
+// pattern of the store's network, as phase 3 finds it.
 std::pair<Outcome, Outcome> both(Console& console) {
+  find_system_pattern();
   const Store system = store;
   Outcome dense = solve(GAUSS, console);
   store = system;
@@ -237,8 +239,9 @@ TEST(PatternGauss, PivotFailingBesideAnInfiniteValueIsLeftToGauss) {
   EXPECT_TRUE(std::isnan(pattern.cells.cmat(2, 3)));
 }
 
-// The pattern follows the link set: solving one network, then another of the same size without
-// resetting anything, solves the second on its own pattern: links 1-3 and 1-5 fill in (5,3).
+// The pattern follows the link set: phase 3 finds it again for another network of the same
+// size, without anything reset in between, and the second network is solved on its own pattern:
+// links 1-3 and 1-5 fill in (5,3), which phase 3 clears.
 TEST(PatternGauss, FindsThePatternAgainForAnotherNetwork) {
   testing::Sandbox sb;
   reset_store();
@@ -254,10 +257,14 @@ TEST(PatternGauss, FindsThePatternAgainForAnotherNetwork) {
   s.tooo(1) = 3;
   s.from(2) = 5;
   s.tooo(2) = 1;
+  s.cmat(5, 3) = 7.0f;  // left over: the fill-in cell must be cleared
+  clear_pattern_cells();
+  for (int i = 1; i <= 5; ++i) s.cmat(i, i) = 4.0f;
   for (int l = 1; l <= 2; ++l) {
     s.cmat(s.from(l), s.tooo(l)) = -1.0f;
     s.cmat(s.tooo(l), s.from(l)) = -1.0f;
   }
+  EXPECT_EQ(s.cmat(5, 3), 0.0f);
   Console console(sb);
   const auto [dense, pattern] = both(console);
   EXPECT_EQ(dense.status, -1);

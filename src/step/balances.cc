@@ -124,62 +124,78 @@ void new_flow_inflow() {
   }
 }
 
-// Phase 14. New hvol of internal nodes (ipf 0; every other ipf keeps its enthalpy), then the
-// quality from the saturation enthalpies, limited to 0.0..1.0; its first call limits the
-// pressure to 1.0..3180.0 psia before anything else reads it.
-void enthalpy_and_quality() {
-  Store& s = store;
-  for (int i = 1; i <= s.nvols; ++i) {
-    if (s.ipf(i) == 0) s.hvol(i) = double(s.rhs(i)) / double(s.hmass(i));
-    s.xvol(i) = quality_of(s.pvol(i), s.hvol(i), node_saturation(i).at_p);
-  }
+// Phase 14, one node. New hvol of an internal node (ipf 0; every other ipf keeps its enthalpy),
+// then the quality from the saturation enthalpies, limited to 0.0..1.0; its first call limits
+// the pressure to 1.0..3180.0 psia before anything else reads it.
+void enthalpy_and_quality_of(Store& s, int i) {
+  if (s.ipf(i) == 0) s.hvol(i) = double(s.rhs(i)) / double(s.hmass(i));
+  s.xvol(i) = quality_of(s.pvol(i), s.hvol(i), node_saturation(i).at_p);
 }
 
-// Phase 15. dvol, alpha and tvol of every node, boundary nodes included, from its regime.
-void state_from_regime() {
-  Store& s = store;
-  for (int i = 1; i <= s.nvols; ++i) {
-    if (s.ipf(i) == 0) {
-      state_of(s, i);
-      continue;
-    }
-    KeptState& k = kept_states(i);
-    if (k.valid && same_bits(k.p, s.pvol(i)) && same_bits(k.h, s.hvol(i)) &&
-        same_bits(k.x, s.xvol(i))) {
-      s.dvol(i) = k.dvol;
-      s.alpha(i) = k.alpha;
-      s.tvol(i) = k.tvol;
-      continue;
-    }
+// Phase 15, one node: dvol, alpha and tvol from its regime, boundary nodes included.
+void state_from_regime_of(Store& s, int i) {
+  if (s.ipf(i) == 0) {
     state_of(s, i);
-    k = {true, s.pvol(i), s.hvol(i), s.xvol(i), s.dvol(i), s.alpha(i), s.tvol(i)};
+    return;
   }
+  KeptState& k = kept_states(i);
+  if (k.valid && same_bits(k.p, s.pvol(i)) && same_bits(k.h, s.hvol(i)) &&
+      same_bits(k.x, s.xvol(i))) {
+    s.dvol(i) = k.dvol;
+    s.alpha(i) = k.alpha;
+    s.tvol(i) = k.tvol;
+    return;
+  }
+  state_of(s, i);
+  k = {true, s.pvol(i), s.hvol(i), s.xvol(i), s.dvol(i), s.alpha(i), s.tvol(i)};
 }
 
-// Phase 16. rhs = node mass with the new flows (lbm), hmass = vol (ft3). The base density is
-// the carried-in dvolm (not yet replaced): the node mass vol * dvolm then changes over the
-// step by exactly dt times the net new inflow, and a closed network keeps its total mass. The
-// masses are summed in phase 13's pass over the links (new_mass): those flows, that dvolm and
-// the same order of terms for each node, link by link.
+// Phase 16, one node. rhs = node mass with the new flows (lbm), hmass = vol (ft3). The base
+// density is the carried-in dvolm (not yet replaced): the node mass vol * dvolm then changes
+// over the step by exactly dt times the net new inflow, and a closed network keeps its total
+// mass. The masses are summed in phase 13's pass over the links (new_mass): those flows, that
+// dvolm and the same order of terms for each node, link by link.
+void node_mass_of(Store& s, int i) {
+  s.rhs(i) = new_mass(i);
+  s.hmass(i) = s.vol(i);
+}
+
+// Phase 17, one node. New dvolm: mass over volume for internal nodes, the property density for
+// every other ipf; a negative mixture density falls back to the property density.
+void mixture_density_of(Store& s, int i) {
+  if (s.ipf(i) == 0) {
+    s.dvolm(i) = double(s.rhs(i)) / double(s.hmass(i));
+  } else {
+    s.dvolm(i) = s.dvol(i);
+  }
+  if (s.dvolm(i) < 0.0f) s.dvolm(i) = s.dvol(i);
+}
+
+void enthalpy_and_quality() {
+  for (int i = 1; i <= store.nvols; ++i) enthalpy_and_quality_of(store, i);
+}
+
+void state_from_regime() {
+  for (int i = 1; i <= store.nvols; ++i) state_from_regime_of(store, i);
+}
+
 void node_masses() {
-  Store& s = store;
-  for (int i = 1; i <= s.nvols; ++i) {
-    s.rhs(i) = new_mass(i);
-    s.hmass(i) = s.vol(i);
-  }
+  for (int i = 1; i <= store.nvols; ++i) node_mass_of(store, i);
 }
 
-// Phase 17. New dvolm: mass over volume for internal nodes, the property density for every
-// other ipf; a negative mixture density falls back to the property density.
 void mixture_density() {
+  for (int i = 1; i <= store.nvols; ++i) mixture_density_of(store, i);
+}
+
+// Phases 14 to 17 node by node: each phase of a node reads the node's own cells as the phases
+// before it left them, and phase 13 (all links) before them; no node's phases read another's.
+void node_states() {
   Store& s = store;
   for (int i = 1; i <= s.nvols; ++i) {
-    if (s.ipf(i) == 0) {
-      s.dvolm(i) = double(s.rhs(i)) / double(s.hmass(i));
-    } else {
-      s.dvolm(i) = s.dvol(i);
-    }
-    if (s.dvolm(i) < 0.0f) s.dvolm(i) = s.dvol(i);
+    enthalpy_and_quality_of(s, i);
+    state_from_regime_of(s, i);
+    node_mass_of(s, i);
+    mixture_density_of(s, i);
   }
 }
 

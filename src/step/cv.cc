@@ -30,12 +30,9 @@ void assemble_pressure_system(StepWork& w) {
 // Phases 12 to 17: the nodes' energy and mass balances with the new pressures and flows, and
 // the state of each node's regime.
 void update_nodes() {
-  enthalpy_content();      // 12: rhs = enthalpy content, hmass = start mass
-  new_flow_inflow();       // 13
-  enthalpy_and_quality();  // 14: hvol, xvol
-  state_from_regime();     // 15: dvol, alpha, tvol
-  node_masses();           // 16: rhs = node mass, hmass = vol
-  mixture_density();       // 17: dvolm
+  enthalpy_content();  // 12: rhs = enthalpy content, hmass = start mass
+  new_flow_inflow();   // 13
+  node_states();       // 14 to 17: hvol, xvol; dvol, alpha, tvol; rhs, hmass; dvolm
 }
 
 // Reads and replaces the network state (pvol, hvol, wlink, dvol, dvolm, xvol, tvol, alpha) and

@@ -60,5 +60,6 @@ void enthalpy_and_quality();  // phase 14
 void state_from_regime();     // phase 15
 void node_masses();           // phase 16
 void mixture_density();       // phase 17
+void node_states();           // phases 14 to 17, node by node
 
 }  // namespace cvsim

@@ -142,8 +142,14 @@ bool solve_on_pattern(Store& s, int n) {
   }
   for (int k = n - 1; k >= 1; --k) {
     const real* const row_k = &s.cmat(k, 1);
+    const int first = pattern.begin(k);
+    if (first + 1 == pattern.begin(k + 1)) {  // one nonzero right of the pivot
+      s.rhs(k) = double(s.rhs(k)) -
+                 double(row_k[pattern.offset(first)]) * double(s.rhs(pattern.column(first)));
+      continue;
+    }
     double x = s.rhs(k);
-    for (int q = pattern.begin(k); q < pattern.begin(k + 1); ++q) {
+    for (int q = first; q < pattern.begin(k + 1); ++q) {
       // each term stored before the next is subtracted, as in GAUSS
       x = real(x - double(row_k[pattern.offset(q)]) * double(s.rhs(pattern.column(q))));
     }

@@ -85,8 +85,11 @@ void enthalpy_content() {
 // enters neither side. With dt above zero and finite, a flow of sign +1 gives hmass(i) less
 // (1 - 2 0.5) (dt w) = +0 and rhs(i) less +0 times hvol(j), +0 for an hvol(j) above zero; a
 // flow of sign -1 gives hmass(j) +0 (dt w) = -0 more, which changes nothing, and rhs(j) -0
-// times hvol(i) more, -0 for an hvol(i) above zero (phases.h). Those terms are left out. The
-// same pass sums the node masses of phase 16 (new_mass).
+// times hvol(i) more, -0 for an hvol(i) above zero (phases.h). Those terms are left out, and
+// those of the node the flow enters are taken in shorter forms that give the same doubles: the
+// factor 1 - (1 - s) 0.5 (or 1 - (s + 1) 0.5) is exactly 1, and 2 ((dt w) 0.5 h) is (dt w) h
+// (dt w is exact, and halving commutes with rounding). The same pass sums the node masses of
+// phase 16 (new_mass).
 void new_flow_inflow() {
   Store& s = store;
   const double dt = s.dt;
@@ -106,13 +109,13 @@ void new_flow_inflow() {
       s.rhs(i) = double(s.rhs(i)) - (1.0 - sg) * (dt * w * 0.5 * double(s.hvol(j)));
     };
     if (dt_usual && sg == 1.0) {
-      hmass_j();
-      rhs_j();
+      s.hmass(j) = dt * w + double(s.hmass(j));
+      s.rhs(j) = dt * w * double(s.hvol(i)) + double(s.rhs(j));
       if (!finite_above_zero(s.hvol(j))) rhs_i();
     } else if (dt_usual && sg == -1.0) {
-      hmass_i();
+      s.hmass(i) = double(s.hmass(i)) - dt * w;
       if (!finite_above_zero(s.hvol(i))) rhs_j();
-      rhs_i();
+      s.rhs(i) = double(s.rhs(i)) - dt * w * double(s.hvol(j));
     } else {
       hmass_j();
       hmass_i();

@@ -16,7 +16,11 @@ namespace {
 // dt above zero and finite, a flow of sign +1 gives pmass(i) less (w - 2 (w 0.5)) dt = +0 and
 // penth(i) less +0 times hvol(j), +0 for an hvol(j) above zero; a flow of sign -1 gives pmass(j)
 // +0 more (a change only to a pmass(j) of -0) and penth(j) -0 times hvol(i) more, -0 for an
-// hvol(i) above zero (phases.h). Those terms are left out where they change nothing.
+// hvol(i) above zero (phases.h). Those terms are left out where they change nothing. The terms
+// of the node the flow enters are taken in their shorter forms, which give the same doubles:
+// for a sign of +1, (w - (1 - s) (w 0.5)) dt is (w - (+0)) dt = w dt, and (s + 1) (dt 0.5 w)
+// is 2 (dt 0.5 w) = dt w (dt 0.5 w is exact in a double, a product of two floats and a power of
+// two); for -1 likewise (w - (-0)) dt and (1 - s) (dt 0.5 w).
 void add_start_inflow(Store& s, StepWork& w, int l, double dt, bool dt_usual) {
   const int i = s.from(l);
   const int j = s.tooo(l);
@@ -31,13 +35,13 @@ void add_start_inflow(Store& s, StepWork& w, int l, double dt, bool dt_usual) {
     w.penth(j) = (sg + 1.0) * (dt * 0.5 * wl) * double(s.hvol(i)) + double(w.penth(j));
   };
   if (dt_usual && sg == 1.0) {
-    pmass_j();
+    w.pmass(j) = wl * dt + double(w.pmass(j));
     if (!finite_above_zero(s.hvol(j))) penth_i();
-    penth_j();
+    w.penth(j) = dt * wl * double(s.hvol(i)) + double(w.penth(j));
   } else if (dt_usual && sg == -1.0) {
     if (w.pmass(j) == 0.0f) pmass_j();
-    pmass_i();
-    penth_i();
+    w.pmass(i) = double(w.pmass(i)) - wl * dt;
+    w.penth(i) = double(w.penth(i)) - dt * wl * double(s.hvol(j));
     if (!finite_above_zero(s.hvol(i))) penth_j();
   } else {
     pmass_j();

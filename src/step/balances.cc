@@ -13,11 +13,6 @@
 namespace cvsim {
 namespace {
 
-// Phase 13: the sign of a new flow, not stored.
-double sign_of(double w) {
-  return w == 0.0 ? 0.0 : w / std::fabs(w);
-}
-
 // Phase 16's node masses, summed from the base mass vol * dvolm with the new flows of each
 // link in index order, in the pass of phase 13, which takes the same flows.
 Array<real, maxnodes> new_mass;

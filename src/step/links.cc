@@ -21,11 +21,10 @@ namespace {
 // for a sign of +1, (w - (1 - s) (w 0.5)) dt is (w - (+0)) dt = w dt, and (s + 1) (dt 0.5 w)
 // is 2 (dt 0.5 w) = dt w (dt 0.5 w is exact in a double, a product of two floats and a power of
 // two); for -1 likewise (w - (-0)) dt and (1 - s) (dt 0.5 w).
-void add_start_inflow(Store& s, StepWork& w, int l, double dt, bool dt_usual) {
+void add_start_inflow(Store& s, StepWork& w, int l, double sg, double dt, bool dt_usual) {
   const int i = s.from(l);
   const int j = s.tooo(l);
   const double wl = s.wlink(l);
-  const double sg = w.wsign(l);
   auto pmass_j = [&] { w.pmass(j) = (wl - (1.0 - sg) * (wl * 0.5)) * dt + double(w.pmass(j)); };
   auto pmass_i = [&] { w.pmass(i) = double(w.pmass(i)) - (wl - (sg + 1.0) * (wl * 0.5)) * dt; };
   auto penth_i = [&] {
@@ -83,10 +82,10 @@ void add_link_terms(Store& s, const StepWork& w, int l, double dt) {
 // The donor density is dvol of the node the start flow comes from, the mean of both ends for
 // a link at rest, which also has no friction in the step (d = xi). A closed link (rlink at
 // most 0.01) gets c = 0: no coefficient and no explicit flow.
-void coefficients_of(Store& s, StepWork& w, int l, double dt, double gc, double pconv) {
+void coefficients_of(Store& s, StepWork& w, int l, double sg, double dt, double gc, double pconv) {
   const double di = s.dvol(s.from(l));
   const double dj = s.dvol(s.tooo(l));
-  s.dlink(l) = (di - dj) * (double(w.wsign(l)) * 0.5) + (di + dj) * 0.5;
+  s.dlink(l) = (di - dj) * (sg * 0.5) + (di + dj) * 0.5;
   if (!(s.rlink(l) > closed_rlink)) {
     s.dwdp(l) = 0.0f;
     w.wexp(l) = 0.0f;
@@ -119,10 +118,10 @@ void start_flows(StepWork& w) {
   const double pconv = s.pconv;
   const bool dt_usual = finite_above_zero(dt);
   for (int l = 1; l <= s.links; ++l) {
-    const double wl = s.wlink(l);
-    w.wsign(l) = wl == 0.0 ? 0.0 : wl / std::fabs(wl);
-    add_start_inflow(s, w, l, dt, dt_usual);
-    coefficients_of(s, w, l, dt, gc, pconv);
+    const double sg = sign_of(s.wlink(l));
+    w.wsign(l) = sg;
+    add_start_inflow(s, w, l, sg, dt, dt_usual);
+    coefficients_of(s, w, l, sg, dt, gc, pconv);
   }
 }
 

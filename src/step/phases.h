@@ -4,6 +4,7 @@
 // Every phase is one complete pass over nodes 1..nvols or links 1..links of the store.
 #pragma once
 
+#include <cmath>
 #include <limits>
 
 #include "model/store.h"
@@ -24,6 +25,14 @@ inline constexpr real ft_lbf_per_btu = 778.0f;
 // compute the term as written. The skipped terms are exactly those that change nothing.
 inline bool finite_above_zero(double x) {
   return x > 0.0 && x < std::numeric_limits<double>::infinity();
+}
+
+// The sign of a flow, 0.0 if it is zero, otherwise w / |w|: exactly 1.0 or -1.0 for a finite
+// flow, which the comparisons give without the division; NaN for a flow that is not finite.
+inline double sign_of(double w) {
+  if (finite_above_zero(w)) return 1.0;
+  if (finite_above_zero(-w)) return -1.0;
+  return w == 0.0 ? 0.0 : w / std::fabs(w);
 }
 
 // Work arrays that live for one call of CV, with the store's capacities.

@@ -47,9 +47,10 @@ struct SystemPattern {
   Array<int, maxnodes*(maxnodes - 1) / 2> offset;
   int cells;
   Array<int, maxnodes * maxnodes> cell;
+  int off_diagonal;  // cell(1 .. off_diagonal) lie off the diagonal, the rest on it
 };
 
-SystemPattern pattern = {-1, -1, {}, {}, {}, {}, {}, 0, {}};
+SystemPattern pattern = {-1, -1, {}, {}, {}, {}, {}, 0, {}, 0};
 
 // The system as assembled, for the fallback to GAUSS: the pattern's cells, in the order of
 // pattern.cell, and rhs. Every other cell of the block is +0 as phase 3 left it.
@@ -197,17 +198,20 @@ void find_system_pattern() {
   pattern.cells = 0;
   for (int k = 1; k <= n; ++k) {
     for (int i = 1; i <= n; ++i) {
-      if (nonzero(i, k)) pattern.cell(++pattern.cells) = (k - 1) * maxnodes + (i - 1);
+      if (i != k && nonzero(i, k)) pattern.cell(++pattern.cells) = (k - 1) * maxnodes + (i - 1);
     }
   }
+  pattern.off_diagonal = pattern.cells;
+  for (int k = 1; k <= n; ++k) pattern.cell(++pattern.cells) = (k - 1) * maxnodes + (k - 1);
 }
 
 void clear_pattern_cells() {
   Store& s = store;
   if (!pattern_is_current(s)) find_system_pattern();
   if (s.nvols <= 0) return;
+  // Phase 6 sets the diagonal before anything reads it.
   real* const a = &s.cmat(1, 1);
-  for (int c = 1; c <= pattern.cells; ++c) a[pattern.cell(c)] = 0.0f;
+  for (int c = 1; c <= pattern.off_diagonal; ++c) a[pattern.cell(c)] = 0.0f;
 }
 
 void pattern_gauss() {

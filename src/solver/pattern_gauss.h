@@ -15,9 +15,9 @@ namespace cvsim {
 void find_system_pattern();
 
 // Phase 3 of the step: finds the pattern again if the store's nodes and links are not the ones
-// it was found for, then clears its cells in cmat (the diagonal, both ends of every link and
-// their fill-in). The solve reads no other cell of the block: each counts as +0, whatever it
-// holds.
+// it was found for, then clears its cells off the diagonal in cmat (both ends of every link and
+// their fill-in); phase 6 sets the diagonal. The solve reads no other cell of the block: each
+// counts as +0, whatever it holds.
 void clear_pattern_cells();
 
 // Phase 9 of the step: solves cmat x = rhs over the leading nvols block as GAUSS does, with the

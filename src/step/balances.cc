@@ -17,14 +17,15 @@ namespace {
 // link in index order, in the pass of phase 13, which takes the same flows.
 Array<real, maxnodes> new_mass;
 
-// What phase 15 last gave a node whose enthalpy the step holds (ipf other than 0), and the
-// pressure, enthalpy and quality it follows from alone: such a node whose three values have not
-// changed since (a boundary node, held at its pressure too) is given the same density, void
-// fraction and temperature again. An internal node's enthalpy changes at every step.
+// What phases 14 and 15 last gave a node whose enthalpy the step holds (ipf other than 0), and
+// the limited pressure and the enthalpy it follows from alone: such a node whose two values
+// have not changed since (a boundary node, held at its pressure too) is given the same quality,
+// density, void fraction and temperature again. An internal node's enthalpy changes at every
+// step.
 struct KeptState {
   bool valid;
-  real p, h, x;
-  real dvol, alpha, tvol;
+  real p, h;
+  real x, dvol, alpha, tvol;
 };
 
 Array<KeptState, maxnodes> kept_states;
@@ -130,22 +131,28 @@ void enthalpy_and_quality_of(Store& s, int i) {
   s.xvol(i) = quality_of(s.pvol(i), s.hvol(i), node_saturation(i).at_p);
 }
 
-// Phase 15, one node: dvol, alpha and tvol from its regime, boundary nodes included.
-void state_from_regime_of(Store& s, int i) {
+// Phases 14 and 15, one node. A held node (ipf other than 0) keeps its enthalpy; its pressure is
+// limited first, as phase 14's first call limits it, and then its state is the kept one if it
+// belongs to that pressure and enthalpy.
+void quality_and_state_of(Store& s, int i) {
   if (s.ipf(i) == 0) {
+    enthalpy_and_quality_of(s, i);
     state_of(s, i);
     return;
   }
+  const real p = limit_pressure(s.pvol(i));
+  const real h = s.hvol(i);
   KeptState& k = kept_states(i);
-  if (k.valid && same_bits(k.p, s.pvol(i)) && same_bits(k.h, s.hvol(i)) &&
-      same_bits(k.x, s.xvol(i))) {
+  if (k.valid && same_bits(k.p, p) && same_bits(k.h, h)) {
+    s.xvol(i) = k.x;
     s.dvol(i) = k.dvol;
     s.alpha(i) = k.alpha;
     s.tvol(i) = k.tvol;
     return;
   }
+  enthalpy_and_quality_of(s, i);
   state_of(s, i);
-  k = {true, s.pvol(i), s.hvol(i), s.xvol(i), s.dvol(i), s.alpha(i), s.tvol(i)};
+  k = {true, p, h, s.xvol(i), s.dvol(i), s.alpha(i), s.tvol(i)};
 }
 
 // Phase 16, one node. rhs = node mass with the new flows (lbm), hmass = vol (ft3). The base
@@ -174,7 +181,7 @@ void enthalpy_and_quality() {
 }
 
 void state_from_regime() {
-  for (int i = 1; i <= store.nvols; ++i) state_from_regime_of(store, i);
+  for (int i = 1; i <= store.nvols; ++i) state_of(store, i);
 }
 
 void node_masses() {
@@ -190,8 +197,7 @@ void mixture_density() {
 void node_states() {
   Store& s = store;
   for (int i = 1; i <= s.nvols; ++i) {
-    enthalpy_and_quality_of(s, i);
-    state_from_regime_of(s, i);
+    quality_and_state_of(s, i);
     node_mass_of(s, i);
     mixture_density_of(s, i);
   }

@@ -158,11 +158,11 @@ TEST(NodeBalances, FloorThenSaturationLimits) {
   EXPECT_EQ(s.pvol(3), 3180.0f);
 }
 
-// Phases 14 and 15 take each node's saturation state once: the quality, and for a two-phase
-// node the density, void fraction and temperature, are those of HSVSP, HWVSP, HWVSP, then
-// SVSVSP, SVWVSP and TVSP, bit for bit, also in the next steps of these held nodes at an
-// unchanged state (given again) and at a changed pressure or enthalpy. Pressures from the bottom
-// of the range to beyond the top.
+// Phases 14 and 15 (node by node, as CV runs them) take each node's saturation state once: the
+// quality, and for a two-phase node the density, void fraction and temperature, are those of
+// HSVSP, HWVSP, HWVSP, then SVSVSP, SVWVSP and TVSP, bit for bit, also in the next steps of
+// these held nodes at an unchanged state (given again) and at a changed pressure or enthalpy.
+// Pressures from the bottom of the range to beyond the top.
 TEST(NodeBalances, StateFromRegimeIsTheSaturationCallsBitForBit) {
   const real pressures[] = {0.5f, 1.0f, 14.7f, 289.9f, 290.0f, 1000.0f, 3000.0f, 3179.5f, 3400.0f};
   reset_store();
@@ -177,8 +177,7 @@ TEST(NodeBalances, StateFromRegimeIsTheSaturationCallsBitForBit) {
   auto same = [](real a, real b) { return std::memcmp(&a, &b, sizeof a) == 0; };
   for (int step = 0; step < 3; ++step) {
     const Store before = s;
-    enthalpy_and_quality();
-    state_from_regime();
+    node_states();
     for (int i = 1; i <= s.nvols; ++i) {
       real q = before.pvol(i);
       const real hg = HSVSP(q);
@@ -203,8 +202,9 @@ TEST(NodeBalances, StateFromRegimeIsTheSaturationCallsBitForBit) {
   }
 }
 
-// A held single-phase node is given its last density and temperature again only while its
-// pressure and enthalpy stay; a new enthalpy, at the same quality, gives new ones.
+// A held single-phase node is given its last density and temperature again (phases 14 and 15,
+// node by node) only while its pressure and enthalpy stay; a new enthalpy, at the same
+// quality, gives new ones.
 TEST(NodeBalances, HeldSinglePhaseNodeFollowsItsEnthalpy) {
   nodes({{1000.0f, 400.0f}, {100.0f, 1300.0f}});
   Store& s = store;
@@ -215,8 +215,7 @@ TEST(NodeBalances, HeldSinglePhaseNodeFollowsItsEnthalpy) {
       s.hvol(1) = 410.0f;
       s.hvol(2) = 1310.0f;
     }
-    enthalpy_and_quality();
-    state_from_regime();
+    node_states();
     EXPECT_EQ(s.xvol(1), 0.0f);
     EXPECT_EQ(s.dvol(1), real(1.0 / double(EXTVVWHP(s.hvol(1), s.pvol(1))))) << step;
     EXPECT_EQ(s.tvol(1), EXTTTWHP(s.pvol(1), s.hvol(1))) << step;

@@ -2,14 +2,15 @@
 JOBS ?= $(shell nproc)
 CMAKE ?= cmake
 
-.PHONY: all deps release test asan demo bench fuzz format clean accuracy regress
+.PHONY: all deps release double test asan demo bench fuzz format clean accuracy regress study
 
 all: release
 
 # Every Debian package the build, the tests, the benchmarks and the fuzz targets need; `make
-# deps` installs the missing ones (as root) or prints the command that does.
-DEPS_PACKAGES = git g++ make cmake libgtest-dev libgmock-dev libbenchmark-dev clang \
-  libclang-rt-14-dev util-linux
+# deps` installs the missing ones (as root) or prints the command that does. gnuplot-nox draws
+# the pictures of `cvsim plot`; parallel runs the parameter study of docs/studies.md.
+DEPS_PACKAGES = git g++ make cmake libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev clang \
+  libclang-rt-14-dev util-linux gnuplot-nox parallel
 deps:
 	@bash tools/deps.sh $(DEPS_PACKAGES)
 
@@ -17,7 +18,13 @@ release:
 	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCVSIM_TESTS=OFF
 	$(CMAKE) --build build/release -j $(JOBS)
 
-# Tests build with assertions on (array bounds checks live there).
+# The same program with every model quantity in double precision: build/double/cvsim.
+double:
+	$(CMAKE) -S . -B build/double -DCMAKE_BUILD_TYPE=Release -DCVSIM_TESTS=OFF -DCVSIM_REAL=double
+	$(CMAKE) --build build/double -j $(JOBS)
+
+# Tests build with assertions on (array bounds checks live there). The test tree builds the
+# double core too: the physics tests and the golden layout checks run on both builds.
 test: deps
 	$(CMAKE) -S . -B build/test -DCMAKE_BUILD_TYPE=Debug
 	$(CMAKE) --build build/test -j $(JOBS)
@@ -45,7 +52,7 @@ bench:
 FUZZ_SECONDS ?= 60
 fuzz:
 	$(CMAKE) -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCVSIM_TESTS=OFF -DCVSIM_FUZZ=ON
-	$(CMAKE) --build build/fuzz -j $(JOBS) --target fuzz_list_reader fuzz_cvi
+	$(CMAKE) --build build/fuzz -j $(JOBS) --target fuzz_list_reader fuzz_cvi fuzz_run
 	bash tests/fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
 
 format:
@@ -81,3 +88,13 @@ build/ref/cvsim:
 	$(CMAKE) -S build/ref/src -B build/ref/build -DCMAKE_BUILD_TYPE=Release -DCVSIM_TESTS=OFF
 	$(CMAKE) --build build/ref/build -j $(JOBS) --target cvsim
 	cp build/ref/build/cvsim $@
+
+# The numerics study on both builds, side by side: rewrites the measured tables of
+# docs/numerics.md (about a minute). SECTIONS="null-transients mass" runs those only; the
+# other tables stay as they are. The names: build/release/numerics_study --help.
+SECTIONS ?=
+study: release double
+	mkdir -p build/study
+	build/release/numerics_study $(SECTIONS) > build/study/single.tsv
+	build/double/numerics_study $(SECTIONS) > build/study/double.tsv
+	build/release/numerics_study --page docs/numerics.md build/study/single.tsv build/study/double.tsv

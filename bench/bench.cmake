@@ -7,6 +7,7 @@ add_executable(cvsim_bench
   bench/network.cc
   bench/step_bench.cc
   bench/run_bench.cc
+  bench/run_loop_bench.cc
   bench/summary.cc)
 target_include_directories(cvsim_bench PRIVATE bench)
 target_link_libraries(cvsim_bench PRIVATE cvcore benchmark::benchmark)

@@ -27,6 +27,13 @@ inline constexpr int warmup_steps = 10000;
 
 void register_step_benchmarks(const BenchPaths& paths);
 void register_run_benchmark(const BenchPaths& paths);
+void register_run_loop_benchmarks(const BenchPaths& paths);
+
+class BenchNetwork;
+
+// Loads the deck's network and runs it under way (warmup_steps silent steps), with its sizes as
+// the counters "nodes" and "links"; false, the benchmark skipped, when the input phase failed.
+bool load_under_way(benchmark::State& state, BenchNetwork& net);
 
 // The deck of the benchmark network with `nodes` nodes.
 std::filesystem::path deck_of(const BenchPaths& paths, int nodes);

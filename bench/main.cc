@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
   paths.cvsim = std::filesystem::absolute(paths.cvsim);
   cvsim::register_step_benchmarks(paths);
   cvsim::register_run_benchmark(paths);
+  cvsim::register_run_loop_benchmarks(paths);
   cvsim::SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -1,8 +1,12 @@
-// In-process benchmarks: a silent step at 5 to 25 nodes, a report step, GAUSS alone on the
-// full pressure system (and the refill of that system alone), and the property calls of a step.
+// In-process benchmarks: a silent step at 5 to 25 nodes, a report step, a step with a trend row,
+// GAUSS alone on the full pressure system (and the refill of that system alone), and the
+// property calls of a step.
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "bench.h"
+#include "cli/trend.h"
 #include "model/store.h"
 #include "network.h"
 #include "props/dprops.h"
@@ -64,29 +68,16 @@ double property_calls() {
   return sum;
 }
 
-// Loads the deck and runs it under way; false (benchmark skipped) when the input phase failed.
-bool load(benchmark::State& state, BenchNetwork& net) {
-  if (!net.ok()) {
-    failures().push_back(net.error());
-    state.SkipWithError(net.error().c_str());
-    return false;
-  }
-  net.run_silent(warmup_steps);
-  state.counters["nodes"] = store.nvols;
-  state.counters["links"] = store.links;
-  return true;
-}
-
 void step_silent(benchmark::State& state, const BenchPaths& paths) {
   BenchNetwork net(deck_of(paths, static_cast<int>(state.range(0))));
-  if (!load(state, net)) return;
+  if (!load_under_way(state, net)) return;
   timed_loop(state, "step", [](benchmark::State&) { driver_step(); });
 }
 
 // mprt 1: every step writes its report to "cv.out" and the console, both files.
 void step_report(benchmark::State& state, const BenchPaths& paths) {
   BenchNetwork net(deck_of(paths, static_cast<int>(state.range(0))));
-  if (!load(state, net)) return;
+  if (!load_under_way(state, net)) return;
   store.mprt = 1;
   store.mprtflg = 0;
   for (int k = 1; k <= 10; ++k) driver_step();
@@ -102,9 +93,35 @@ void step_report(benchmark::State& state, const BenchPaths& paths) {
   });
 }
 
+// A silent step followed by a trend row (every step, --every 1), written to a file as a run
+// writes it; the file is started afresh after as many rows as the report step's rewind.
+void step_trend(benchmark::State& state, const BenchPaths& paths) {
+  BenchNetwork net(deck_of(paths, static_cast<int>(state.range(0))));
+  if (!load_under_way(state, net)) return;
+  Trend trend;
+  if (!trend.open("trend.csv", 1)) {
+    failures().push_back(trend.error());
+    state.SkipWithError("the trend file cannot be created");
+    return;
+  }
+  trend.start();
+  std::int64_t step = 0;
+  int rows = 0;
+  timed_loop(state, "trend_step", [&](benchmark::State& st) {
+    driver_step();
+    trend.after_step(++step);
+    if (++rows < reports_per_rewind) return;
+    st.PauseTiming();
+    if (!trend.close() || !trend.open("trend.csv", 1)) std::abort();
+    rows = 0;
+    st.ResumeTiming();
+  });
+  trend.close();
+}
+
 void gauss_alone(benchmark::State& state, const BenchPaths& paths) {
   BenchNetwork net(deck_of(paths, static_cast<int>(state.range(0))));
-  if (!load(state, net)) return;
+  if (!load_under_way(state, net)) return;
   capture_system();
   timed_loop(state, "gauss", [](benchmark::State&) {
     refill_system();
@@ -115,7 +132,7 @@ void gauss_alone(benchmark::State& state, const BenchPaths& paths) {
 // The refill that the GAUSS benchmark does before each solve, alone, to be subtracted.
 void refill_alone(benchmark::State& state, const BenchPaths& paths) {
   BenchNetwork net(deck_of(paths, static_cast<int>(state.range(0))));
-  if (!load(state, net)) return;
+  if (!load_under_way(state, net)) return;
   capture_system();
   timed_loop(state, "gauss_refill", [](benchmark::State&) {
     refill_system();
@@ -125,7 +142,7 @@ void refill_alone(benchmark::State& state, const BenchPaths& paths) {
 
 void props_alone(benchmark::State& state, const BenchPaths& paths) {
   BenchNetwork net(deck_of(paths, static_cast<int>(state.range(0))));
-  if (!load(state, net)) return;
+  if (!load_under_way(state, net)) return;
   timed_loop(state, "props", [](benchmark::State&) { benchmark::DoNotOptimize(property_calls()); });
 }
 
@@ -138,6 +155,18 @@ void add(const char* name, void (*fn)(benchmark::State&, const BenchPaths&),
 
 }  // namespace
 
+bool load_under_way(benchmark::State& state, BenchNetwork& net) {
+  if (!net.ok()) {
+    failures().push_back(net.error());
+    state.SkipWithError(net.error().c_str());
+    return false;
+  }
+  net.run_silent(warmup_steps);
+  state.counters["nodes"] = store.nvols;
+  state.counters["links"] = store.links;
+  return true;
+}
+
 std::filesystem::path deck_of(const BenchPaths& paths, int nodes) {
   return paths.decks /
          (nodes == maxnodes ? std::string("full.deck") : "net" + std::to_string(nodes) + ".deck");
@@ -146,6 +175,7 @@ std::filesystem::path deck_of(const BenchPaths& paths, int nodes) {
 void register_step_benchmarks(const BenchPaths& paths) {
   add("step", step_silent, paths, {5, 10, 15, 20, 25});
   add("report_step", step_report, paths, {25});
+  add("trend_step", step_trend, paths, {25});
   add("gauss", gauss_alone, paths, {5, 10, 15, 20, 25});
   add("gauss_refill", refill_alone, paths, {5, 10, 15, 20, 25});
   add("props", props_alone, paths, {5, 10, 15, 20, 25});

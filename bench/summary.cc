@@ -12,6 +12,12 @@ namespace {
 constexpr double step_target = 1.5;
 // A report step may cost this many times a silent step.
 constexpr double report_target = 3.0;
+// A batch of the command line's run loop may cost this many times the console's: what it
+// watches after each step is some 400 instructions against a step's 124,000, so the bound is
+// the noise of a shared machine.
+constexpr double run_loop_target = 1.05;
+// A step with a trend row may cost this many times a report step.
+constexpr double trend_target = 1.0;
 
 const char* verdict(bool met) {
   return met ? "met" : "MISSED";
@@ -89,7 +95,7 @@ void SummaryReporter::print_targets() const {
   const Figure* step = find("step/25");
   const Figure* report = find("report_step/25");
   std::printf(
-      "  no heap allocation in a step or a report: %s\n",
+      "  no heap allocation in a step, a report or a trend row: %s\n",
       step == nullptr && report == nullptr ? "not measured" : verdict(allocation_failures() == 0));
   const Figure* props = find("props/25");
   const Figure* gauss = find("gauss/25");
@@ -103,6 +109,27 @@ void SummaryReporter::print_targets() const {
     const double ratio = report->ns / step->ns;
     std::printf("  report step / silent step = %.2f (at most %.1f): %s\n", ratio, report_target,
                 verdict(!(ratio > report_target)));
+  }
+  const Figure* console = find("batch_console/1000");
+  const Figure* loop = find("batch_run/1000");
+  const Figure* status = find("batch_run_status_line/1000");
+  if (console != nullptr && loop != nullptr && status != nullptr) {
+    const double off = loop->ns / console->ns, on = status->ns / console->ns;
+    std::printf(
+        "  command-line batch / console batch = %.3f, %.3f with the status line (at most %.2f): "
+        "%s\n",
+        off, on, run_loop_target, verdict(!(off > run_loop_target) && !(on > run_loop_target)));
+  }
+  const Figure* after = find("after_step/25");
+  if (after != nullptr && step != nullptr) {
+    std::printf("  what the command line watches after a step: %.1f ns, %.2f %% of a silent step\n",
+                after->ns, 100.0 * after->ns / step->ns);
+  }
+  const Figure* trend = find("trend_step/25");
+  if (trend != nullptr && report != nullptr) {
+    const double ratio = trend->ns / report->ns;
+    std::printf("  step with a trend row / report step = %.2f (at most %.1f): %s\n", ratio,
+                trend_target, verdict(!(ratio > trend_target)));
   }
   const Figure* run = find("whole_run/100000");
   if (run != nullptr) {

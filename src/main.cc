@@ -1,6 +1,13 @@
-// cvsim: transients in small thermal-hydraulic networks.
+// cvsim: transients in small thermal-hydraulic networks. Without arguments it is the console
+// program and its dialogue, exactly as released; with arguments, the command line.
+#include "cli/command_line.h"
 #include "driver/driver.h"
+#include "textio/stop.h"
+#include "textio/units.h"
 
-int main() {
-  return cvsim::DRIVER();
+int main(int argc, char** argv) {
+  cvsim::hold_console_descriptors();
+  cvsim::catch_stop_signals();
+  if (argc <= 1) return cvsim::DRIVER();
+  return cvsim::command_line(argc, argv);
 }

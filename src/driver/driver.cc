@@ -2,8 +2,11 @@
 //
 // Connects "cv.out" (unit 10), runs the input phase, sets `time` to 0.0, then asks for batches
 // of steps until a step count of zero or less. Reads and writes `time`, `dt`, `mprt`. Every end
-// of the run arrives here as a RunEnd; the driver closes every unit and returns the status.
+// of the run arrives here as a RunEnd, and so does an exhausted allocation (reported as 41,
+// status 1); the driver closes every unit and returns the status.
 #include "driver/driver.h"
+
+#include <new>
 
 #include "input/cvi.h"
 #include "model/run_end.h"
@@ -12,6 +15,7 @@
 #include "step/cv.h"
 #include "textio/list_input.h"
 #include "textio/records.h"
+#include "textio/stop.h"
 #include "textio/units.h"
 
 namespace cvsim {
@@ -31,10 +35,11 @@ void run_batches() {
       done = true;
       continue;
     }
-    for (int step = 1; step <= nsteps; ++step) {
+    repeat_steps(nsteps, [](int) {
       advance_time();
       CV();
-    }
+      end_of_step();
+    });
   }
 }
 
@@ -58,8 +63,14 @@ int DRIVER() {
     run_batches();
   } catch (const RunEnd& end) {
     status = end.status;
+  } catch (const std::bad_alloc&) {
+    // Reported like a fatal input/output error, so that the files are closed with every
+    // record written so far.
+    report_no_memory();
+    status = exit_io_error;
   }
   if (!close_units() && status == exit_normal) status = exit_io_error;
+  report_stop();
   return status;
 }
 

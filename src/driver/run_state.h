@@ -10,10 +10,12 @@ namespace cvsim {
 //   - the model store (reset_store);
 //   - cvi_vars, the input routine's own variables (CVI also starts them afresh, but a stage
 //     run alone does not);
+//   - run_notes, the counts and the singular row the command line's summary reads;
 //   - the unit records of textio: connections, output buffers, the line and value in hand
 //     with the decimal scratch text, and the standard error descriptor (reset_units, which
 //     first closes every file a run left open);
 //   - the Courant values of the step report (reset_courant);
+//   - the stop state: no stop signal caught, no step counted, no step limit (reset_stop);
 //   - the pattern of the pressure system (reset_system_pattern).
 // The values the property routines and the step keep from one step to the next (saturation
 // states, derivatives and states of held nodes) need no reset: each is kept with the arguments

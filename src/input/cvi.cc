@@ -13,14 +13,19 @@ namespace cvsim {
 
 CviVars cvi_vars;
 
-// Runs the stages in order; the topology stages fall between the deck's records where their
-// figures become known. Fills the model store and writes "cv.out" (warnings, model report)
-// and, for `iset` 1, "cv.set". Exits: the quit answer (status 0); a deck the store cannot hold,
-// a link naming no node or lacking area or inertia, half bandwidth above 7 (status 2); any
-// input/output failure (status 1).
+// The deck selection at the console, then the rest of the input phase. Fills the model store
+// and writes "cv.out" (warnings, model report) and, for `iset` 1, "cv.set". Exits: the quit
+// answer (status 0); a deck the store cannot hold, a link naming no node or lacking area or
+// inertia, half bandwidth above 7 (status 2); any input/output failure (status 1).
 void CVI() {
   cvi_vars = CviVars{};
   select_deck();
+  read_model();
+}
+
+// Runs the stages in order; the topology stages fall between the deck's records where their
+// figures become known.
+void read_model() {
   read_sizes();
   clear_nodes();
   read_boundaries();

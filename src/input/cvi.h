@@ -6,4 +6,9 @@ namespace cvsim {
 
 void CVI();
 
+// The input phase after the deck selection, for a deck already open on unit 9 with `iset`
+// read: records 2 to 9 with the topology stages, the initial state, the model report and,
+// for `iset` 1, the settings dump. Exits as CVI, but for the quit answer.
+void read_model();
+
 }  // namespace cvsim

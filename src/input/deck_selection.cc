@@ -24,19 +24,33 @@ void ask_quit() {
 }  // namespace
 
 // Reads: the console. Writes: cvi_vars.deck, quit, iset; connects units 9 and (iset 1) 11.
-// Exits: the quit answer (status 0); a failing connect or read (fatal, status 1).
 void select_deck() {
+  ask_deck_name();
+  open_deck(cvi_vars.deck.view());
+  open_settings_dump("cv.set");
+}
+
+// Reads: the console. Writes: cvi_vars.deck, quit.
+void ask_deck_name() {
   for (;;) {
     write_formatted(console_out, Format::prompt);
     read_list(console_in, {cvi_vars.deck});
     write_list(console_out, {});
-    if (file_exists(cvi_vars.deck.view())) break;
+    if (file_exists(cvi_vars.deck.view())) return;
     ask_quit();
   }
-  connect_old(deck_unit, cvi_vars.deck.view());
+}
+
+// Writes: cvi_vars.iset.
+void open_deck(std::string_view name) {
+  connect_old(deck_unit, name);
   read_list(deck_unit, {cvi_vars.iset});
-  // Only 1 asks for the dump; every other value is taken like 0 and creates nothing.
-  if (cvi_vars.iset == 1) connect_new(set_unit, "cv.set");
+}
+
+// Reads: cvi_vars.iset. Only 1 asks for the dump; every other value is taken like 0 and
+// creates nothing.
+void open_settings_dump(std::string_view name) {
+  if (cvi_vars.iset == 1) connect_new(set_unit, name);
 }
 
 }  // namespace cvsim

@@ -6,12 +6,12 @@
 #pragma once
 
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 
-namespace cvsim {
-
-// The model's one real type. Every stored quantity and named intermediate is declared with it,
-// so that a double-precision build for precision studies stays a one-line change.
+// The model's one real type, `real`: float in the program as released, double in the build for
+// precision studies (`make double`); model/real_type.h, which CMake writes for the build,
+// chooses it. Every stored quantity and named intermediate is declared with it.
 //
 // The rounding rule of every formula of the model: it is evaluated as written (usual
 // precedence, equal operators left to right, groups as grouped) in double precision, and
@@ -20,8 +20,20 @@ namespace cvsim {
 // float would otherwise be evaluated, and rounded, in float), decimal constants are float
 // literals (0.01f, the float nearest 0.01, lifted as double(0.01f)), and the rounding is the
 // assignment to a `real`, or real(...) where a value is rounded without being assigned.
-// Comparisons are made between stored 32-bit values.
-using real = float;
+// Comparisons are made between stored values. In the double build the same formulas round to
+// double; the float literals keep their 32-bit values there, so both builds use the same
+// coefficients and constants.
+#include "model/real_type.h"
+
+namespace cvsim {
+
+// The sum of two stored integers in 32-bit two's complement: it wraps (2147483647 + 1 is
+// -2147483648), the arithmetic of every stored integer, without the undefined behaviour of
+// an int sum that overflows. The unsigned sum wraps by definition, and its conversion back
+// to int is modular.
+constexpr int wrapping_add(int a, int b) {
+  return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
 
 // True when a and b are the same value bit for bit, NaN payloads and the sign of zero included:
 // the test of whether a result kept from earlier belongs to the arguments in hand.
@@ -36,9 +48,11 @@ inline constexpr int maxlinks = 60;
 // a deck above it is rejected (input/topology.cc).
 inline constexpr int max_half_bandwidth = 7;
 
-// A link whose area factor `rlink` is at most this, the float nearest 0.01, is closed: the
-// step gives it no flow, and the input phase does not ask it for an area or inertia.
-inline constexpr real closed_rlink = 0.01f;
+// A link whose area factor `rlink` is at most this is closed: the step gives it no flow, and
+// the input phase does not ask it for an area or inertia. It is a deck value's threshold, so it
+// is the deck's 0.01 as the build reads it: the float nearest 0.01 (0.01f), or in the double
+// build the double nearest 0.01, so that a deck's 0.01 closes its link in both builds.
+inline constexpr real closed_rlink = real(0.01);
 
 // A 1-based array of fixed capacity N, used as `pvol(i)` for i = 1..N.
 template <class T, int N>

@@ -4,6 +4,7 @@
 // most 3180.0 psia) and writes the limited value back into the caller's cell on every call.
 #pragma once
 
+#include "model/run_notes.h"
 #include "model/store.h"
 
 namespace cvsim {
@@ -21,10 +22,18 @@ real liquid_density(real e, real p);
 // Limits p in place to 1.0..3180.0 psia, as HSVSP and SVSVSP do (a NaN or any p not above 1.0
 // becomes 1.0; the vapour fits end short of the critical point, so p is also lowered to
 // 3180.0), and returns it.
+// A node pressure that changes is noted for the run summary (model/run_notes.h), on the
+// branches alone, so that a pressure within the fits costs what it did.
 inline real limit_pressure(real& p) {
   real q = p;
-  if (!(q > 1.0f)) q = 1.0f;
-  if (q > 3180.0f) q = 3180.0f;
+  if (!(q > 1.0f)) [[unlikely]] {
+    if (q != 1.0f) note_pressure_limit(p, true);
+    q = 1.0f;
+  }
+  if (q > 3180.0f) [[unlikely]] {
+    note_pressure_limit(p, false);
+    q = 3180.0f;
+  }
   p = q;
   return q;
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "model/run_end.h"
+#include "model/run_notes.h"
 #include "model/store.h"
 #include "textio/records.h"
 #include "textio/units.h"
@@ -34,8 +35,11 @@ void eliminate(Store& s, int k, int n) {
 
 }  // namespace
 
-void singular_stop(int k) {
+// Out of line, like the dense GAUSS: the step, whose routines are inlined into it, reaches
+// neither but at the end of a run or in a fallback (step/cv.cc).
+[[gnu::noinline]] void singular_stop(int k) {
   write_list(console_out, {" singularity for row", k});
+  run_notes.singular_row = k;
   end_run(exit_singular);
 }
 
@@ -43,7 +47,7 @@ void singular_stop(int k) {
 // rhs. Cells beyond nvols are untouched. A pivot of magnitude at most 1.0e-05 writes
 // " singularity for row" with the row number on the console and ends the run (status 3).
 // With no nodes there is nothing to solve.
-void GAUSS() {
+[[gnu::noinline]] void GAUSS() {
   Store& s = store;
   const int n = s.nvols;
   if (n <= 0) return;

@@ -81,7 +81,8 @@ void restore_system(Store& s, int n) {
   std::memcpy(&s.rhs(1), &saved_rhs(1), std::size_t(n) * sizeof(real));
 }
 
-bool block_is_finite(const Store& s, int n) {
+// Only where a pivot fails; out of line, apart from the step that inlines its routines.
+[[gnu::noinline]] bool block_is_finite(const Store& s, int n) {
   for (int k = 1; k <= n; ++k) {
     for (int i = 1; i <= n; ++i) {
       if (!std::isfinite(s.cmat(i, k))) return false;
@@ -164,7 +165,8 @@ bool solve_on_pattern(Store& s, int n) {
 
 }  // namespace
 
-void find_system_pattern() {
+// Once per run: out of line, apart from the step that inlines its routines (step/cv.cc).
+[[gnu::noinline]] void find_system_pattern() {
   const Store& s = store;
   const int n = s.nvols;
   pattern.nvols = n;

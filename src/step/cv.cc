@@ -35,11 +35,16 @@ void update_nodes() {
   node_states();       // 14 to 17: hvol, xvol; dvol, alpha, tvol; rhs, hmass; dvolm
 }
 
+// CV is compiled with every routine it calls inlined into it (gnu::flatten): the phases live in
+// their own units, and calls between units are otherwise a good part of a small network's step.
+// What a step rarely reaches stays out of line (gnu::noinline where it is defined): the report,
+// the dense fallback and the singular stop of the solve, the finding of the pattern.
+//
 // Reads and replaces the network state (pvol, hvol, wlink, dvol, dvolm, xvol, tvol, alpha) and
 // rebuilds the step's work cells (pold, drhodh, drhodp, cmat, rhs, dwdp, dlink, hmass). Ends
 // the run only through the solve of phase 9 on a singular pressure system. The work arrays are on
 // the stack: a step allocates nothing.
-void CV() {
+[[gnu::flatten]] void CV() {
   StepWork w;  // every cell the step reads is written by an earlier phase of this call
   assemble_pressure_system(w);  // 1 to 8
   pattern_gauss();              // 9: new pressures in rhs

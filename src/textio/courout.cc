@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "model/run_notes.h"
 #include "textio/records.h"
 #include "textio/units.h"
 
@@ -38,7 +39,8 @@ void courant_values() {
   }
 }
 
-// Records 1 to 11: the time and the node heading on both units.
+// The heading: a blank record, the time with its heading, and the node heading, on both units
+// (the console's records differ from the file's in their blanks).
 void report_heading() {
   const Store& s = store;
   write_list(report_unit, {" "});
@@ -54,7 +56,7 @@ void report_heading() {
   write_list(console_out, {"  "});
 }
 
-// Record 12: each node line on "cv.out", then the same line on the console.
+// The node lines: each node's line on "cv.out", then the same line on the console.
 void report_nodes() {
   const Store& s = store;
   for (int i = 1; i <= s.nvols; ++i) {
@@ -64,7 +66,8 @@ void report_nodes() {
   }
 }
 
-// Records 13 to 21: the link heading, each link line on both units, the closing records.
+// The link lines: the link heading, each link's line on both units, and the closing blank
+// records.
 void report_links() {
   const Store& s = store;
   write_list(report_unit, {" "});
@@ -80,6 +83,16 @@ void report_links() {
   write_list(console_out, {"  "});
 }
 
+// The report, with the Courant values only it reads (so a step that writes none has no use for
+// them). Kept out of line: the step, whose routines are inlined into it, reaches this only
+// every mprt steps.
+[[gnu::noinline]] void write_report() {
+  courant_values();
+  report_heading();
+  report_nodes();
+  report_links();
+}
+
 }  // namespace
 
 // Called at the end of every step. Counts the step in mprtflg and, when it equals mprt exactly,
@@ -87,15 +100,11 @@ void report_links() {
 // to 0 and flushes the units. A counter already past mprt never reports again.
 void COUROUT() {
   Store& s = store;
-  s.mprtflg = s.mprtflg + 1;
+  s.mprtflg = wrapping_add(s.mprtflg, 1);
   if (s.mprtflg != s.mprt) return;
-  // Only the report of this same call reads the Courant values, so a step that writes none
-  // has no use for them.
-  courant_values();
-  report_heading();
-  report_nodes();
-  report_links();
+  write_report();
   s.mprtflg = 0;
+  ++run_notes.step_reports;
   flush_units();
 }
 

@@ -1,17 +1,31 @@
 // Edit descriptors: I, F, E and the list-directed integer and float fields.
 #include "textio/edit.h"
 
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+
+#include "model/run_notes.h"
 
 namespace cvsim {
 namespace {
 
-// Room for the digits of any float in fixed form: 39 integer digits, a point and up to a
-// few dozen decimals; no field of the system asks for more than 7 decimals.
-constexpr int digit_room = 96;
+// Room for the digits of any real in fixed form: its integer digits (39 for a float, 309 for a
+// double), a point and up to 7 decimals (max_decimals), and for the significant digits of any
+// E field.
+constexpr int digit_room = std::numeric_limits<real>::max_exponent10 + 1 + 56;
+
+// A real of p significant bits times 10^d (d at most 7, so 5^d has at most 17 bits) is exact
+// in a double when p + 17 is at most 53: true for a float, not for a double.
+constexpr bool scaled_fixed_is_exact =
+    std::numeric_limits<real>::digits + 17 <= std::numeric_limits<double>::digits;
+
+// The most decimals a field of the system asks for (F10.4, F8.4 and the list-directed float's
+// 7); fixed_digits rests on it.
+constexpr int max_decimals = 7;
 
 void fill(char* out, int w, char c) {
   for (int k = 0; k < w; ++k) out[k] = c;
@@ -20,6 +34,7 @@ void fill(char* out, int w, char c) {
 // Right-justifies text of length n in a field of w columns; asterisks when it does not fit.
 void place(char* out, int w, const char* text, int n) {
   if (n > w) {
+    ++run_notes.asterisk_fields;
     fill(out, w, '*');
     return;
   }
@@ -65,14 +80,17 @@ int scientific_digits(real value, int sig, char* digits) {
   return exponent;
 }
 
-// The magnitude rounded to d decimals, as "123.45" or "0.50" (no point for d = 0); returns the
-// length. For up to 7 decimals, the magnitude times 10^d is exact in a double (24 + 17 bits);
-// while that product stays below 2^53, rounding it to an integer, ties to even, rounds the exact
-// binary value just as std::to_chars does, at a fraction of its cost; every field of the step
-// report takes this way.
+// The magnitude rounded to d decimals (0 to max_decimals), as "123.45" or "0.50" (no point
+// for d = 0); returns the length. For a float and up to 7 decimals, the magnitude times 10^d is
+// exact in a double (24 + 17 bits); while that product stays below 2^53, rounding it to an
+// integer, ties to even, rounds the exact binary value just as std::to_chars does, at a
+// fraction of its cost; every field of the float step report takes this way. A double's
+// product is itself rounded (0.015 times 100 gives 1.5, though 0.015 lies below it), so a
+// double always takes std::to_chars.
 int fixed_digits(double magnitude, int d, char* digits) {
-  constexpr double scale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-  if (d < 0 || d > 7 || !(magnitude * scale[d] < 9.0e15)) {
+  constexpr double scale[max_decimals + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+  assert(d >= 0 && d <= max_decimals);
+  if (!scaled_fixed_is_exact || !(magnitude * scale[d] < 9.0e15)) {
     const auto res =
         std::to_chars(digits, digits + digit_room, magnitude, std::chars_format::fixed, d);
     return static_cast<int>(res.ptr - digits);
@@ -91,13 +109,16 @@ int fixed_digits(double magnitude, int d, char* digits) {
   return n + d;
 }
 
-// Appends E, the sign and the two digits of a decimal exponent; a float's exponent never needs
-// a third digit (its range is 1.4E-45 to 3.4E+38). Returns the new length.
+// Appends the four characters of a decimal exponent: E, the sign and two digits ("E+04"). A
+// float's exponent never needs a third digit (its range is 1.4E-45 to 3.4E+38); a double's
+// can (1.0E-100), and then the letter gives way to the digits, as Fortran writes it: "-100".
+// Returns the new length.
 int append_exponent(char* text, int len, int exponent) {
-  text[len++] = 'E';
-  text[len++] = exponent < 0 ? '-' : '+';
   const int e = exponent < 0 ? -exponent : exponent;
-  text[len++] = static_cast<char>('0' + e / 10);
+  if (e < 100) text[len++] = 'E';
+  text[len++] = exponent < 0 ? '-' : '+';
+  if (e >= 100) text[len++] = static_cast<char>('0' + e / 100);
+  text[len++] = static_cast<char>('0' + e / 10 % 10);
   text[len++] = static_cast<char>('0' + e % 10);
   return len;
 }
@@ -105,7 +126,7 @@ int append_exponent(char* text, int len, int exponent) {
 }  // namespace
 
 void edit_i(char* out, int w, int value) {
-  char buf[16];
+  char buf[16];  // a 32-bit integer has at most 11 characters
   const auto res = std::to_chars(buf, buf + sizeof buf, value);
   place(out, w, buf, static_cast<int>(res.ptr - buf));
 }
@@ -168,7 +189,7 @@ void edit_list_float(char* out, real value) {
   }
   char digits[digit_room];
   const int exponent7 = scientific_digits(value, 7, digits);
-  char text[32];
+  char text[32];  // a sign, 8 digits, a point and a 4-character exponent at the most
   int len = 0;
   if (value < 0) text[len++] = '-';
   if (exponent7 >= -1 && exponent7 <= 6) {

@@ -1,16 +1,21 @@
 // List-directed input: values separated by blanks, tabs or one comma, over as many lines as
 // the targets need; slash, null values, r*v and r*, quoted texts.
 //
+// Quotes delimit a value only for a text target; for a number the value is the characters up
+// to the next separator, quotes included, so an open quote never runs on into later lines.
+//
 // Errors end the run: 24 when the input ends first, 59 for a broken list syntax (a parenthesis
-// in a value, a closing quote followed by anything but a separator, a repeat count of zero),
-// 64 for a value that does not convert to its target. Floats are rounded once, directly from
-// the decimal to the nearest float.
+// in a number, a closing quote followed by anything but a separator, a repeat count of zero),
+// 64 for a value that does not convert to its target. A real is rounded once, directly from
+// the decimal to the nearest value of the build's real type (float, or double in the double
+// build).
 #include "textio/list_input.h"
 
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "textio/units.h"
 
@@ -25,6 +30,10 @@ bool ends_value(char c) {
 }
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
+}
+
+void keep_quoted(std::string& value, char c) {
+  if (value.size() < static_cast<std::size_t>(text_target_room)) value.push_back(c);
 }
 
 bool has_parenthesis(const std::string& v) {
@@ -50,10 +59,11 @@ bool parse_integer(const std::string& v, int& out) {
 }
 
 // An optional sign, digits with an optional decimal point, and an optional exponent (E or D,
-// optional sign, digits). The float nearest the decimal value; a value beyond the float range
-// does not convert, one below the smallest float becomes zero. `text` receives the decimal in
-// the form std::from_chars takes (no plus sign, exponent letter e); it is the unit's own
-// scratch text, kept from value to value so that a read allocates only for its first long value.
+// optional sign, digits). The real nearest the decimal value; a value beyond the real type's
+// range does not convert, one below its smallest value becomes zero. `text` receives the
+// decimal in the form std::from_chars takes (no plus sign, exponent letter e); it is the unit's
+// own scratch text, kept from value to value so that a read allocates only for its first long
+// value.
 bool parse_float(const std::string& v, std::string& text, real& out) {
   text.clear();
   std::size_t k = 0;
@@ -85,7 +95,7 @@ bool parse_float(const std::string& v, std::string& text, real& out) {
   const char* last = first + text.size();
   const auto res = std::from_chars(first, last, value, std::chars_format::general);
   if (res.ec == std::errc::result_out_of_range) {
-    // Out of range either way: below the smallest float it is zero, above the largest an error.
+    // Out of range either way: below the smallest real it is zero, above the largest an error.
     const double magnitude = std::strtod(text.c_str(), nullptr);
     if (magnitude >= 1.0 || magnitude <= -1.0) return false;
     value = text[0] == '-' ? -0.0f : 0.0f;
@@ -115,7 +125,7 @@ void ListRead::fetch_line() {
 
 bool ListRead::next(Target target) {
   if (ended_) return false;
-  if (repeat_left_ == 0 && !scan_value()) {
+  if (repeat_left_ == 0 && !scan_value(target.kind())) {
     ended_ = true;
     return false;
   }
@@ -124,8 +134,10 @@ bool ListRead::next(Target target) {
   return true;
 }
 
-// Finds the next value, null value or slash. Returns false for a slash.
-bool ListRead::scan_value() {
+// Finds the next value, null value or slash, for a target of the given kind (for r*v, the
+// kind of the first copy's target decides whether a quote delimits v). Returns false for a
+// slash.
+bool ListRead::scan_value(Target::Kind kind) {
   InUnit& u = in_unit(unit_);
   for (;;) {
     if (!u.have_line || u.pos >= u.line.size()) {
@@ -153,14 +165,20 @@ bool ListRead::scan_value() {
   }
   comma_seen_ = false;
 
-  // A repeat count: digits directly followed by an asterisk.
+  // A repeat count: digits directly followed by an asterisk. The count is no stored integer,
+  // only how many copies follow, and it may have any size: a read has fewer targets than the
+  // largest int, and the copies beyond its list are dropped, so a larger count reads the same
+  // as the largest int.
   int repeat = 1;
   std::size_t q = u.pos;
   while (q < u.line.size() && is_digit(u.line[q])) ++q;
   if (q > u.pos && q < u.line.size() && u.line[q] == '*') {
     std::int64_t r = 0;
-    for (std::size_t k = u.pos; k < q && r <= INT32_MAX; ++k) r = r * 10 + (u.line[k] - '0');
-    if (r == 0 || r > INT32_MAX) fatal_io(err_syntax, unit_);
+    for (std::size_t k = u.pos; k < q; ++k) {
+      r = r * 10 + (u.line[k] - '0');
+      if (r > INT32_MAX) r = INT32_MAX;
+    }
+    if (r == 0) fatal_io(err_syntax, unit_);
     repeat = static_cast<int>(r);
     u.pos = q + 1;
     if (u.pos >= u.line.size() || ends_value(u.line[u.pos])) {
@@ -172,7 +190,7 @@ bool ListRead::scan_value() {
   repeat_left_ = repeat;
   repeat_null_ = false;
   const char c = u.line[u.pos];
-  if (c == '\'' || c == '"')
+  if (kind == Target::Kind::text && (c == '\'' || c == '"'))
     scan_quoted();
   else
     scan_plain();
@@ -188,7 +206,8 @@ void ListRead::scan_plain() {
 }
 
 // A text between apostrophes or quotation marks; a doubled delimiter stands for one. A value
-// left open at the end of a line goes on on the next line.
+// left open at the end of a line goes on on the next line. Only the first text_target_room
+// characters are kept, all a text target can take; the rest is passed over.
 void ListRead::scan_quoted() {
   InUnit& u = in_unit(unit_);
   const char delimiter = u.line[u.pos++];
@@ -200,12 +219,12 @@ void ListRead::scan_quoted() {
     }
     const char c = u.line[u.pos];
     if (c != delimiter) {
-      u.value.push_back(c);
+      keep_quoted(u.value, c);
       ++u.pos;
       continue;
     }
     if (u.pos + 1 < u.line.size() && u.line[u.pos + 1] == delimiter) {
-      u.value.push_back(delimiter);
+      keep_quoted(u.value, delimiter);
       u.pos += 2;
       continue;
     }
@@ -227,6 +246,8 @@ void ListRead::convert(const Target& target) const {
       std::memset(target.text() + n, ' ', static_cast<std::size_t>(target.length() - n));
       return;
     }
+    // A quoted value reaches a number only as a later copy of r*'text' whose first copy
+    // filled a text: a text is no number.
     case Target::Kind::integer:
       if (quoted_) fatal_io(err_conversion, unit_);
       if (has_parenthesis(v)) fatal_io(err_syntax, unit_);
@@ -248,6 +269,15 @@ void ListRead::rest(std::initializer_list<Target> targets) {
 
 void read_list(int unit, std::initializer_list<Target> targets) {
   ListRead(unit).rest(targets);
+}
+
+bool convert_integer(std::string_view text, int& out) {
+  return parse_integer(std::string(text), out);
+}
+
+bool convert_real(std::string_view text, real& out) {
+  std::string scratch;
+  return parse_float(std::string(text), scratch, out);
 }
 
 }  // namespace cvsim

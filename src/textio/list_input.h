@@ -6,11 +6,17 @@
 #pragma once
 
 #include <initializer_list>
+#include <string_view>
 
 #include "model/store.h"
 #include "textio/records.h"
 
 namespace cvsim {
+
+// The longest text a list-directed read may fill (the deck name has 16 characters). A quoted
+// value keeps this many characters at most, so that a quote left open over many lines needs
+// no more room than its target.
+inline constexpr int text_target_room = 80;
 
 // One target of a list-directed read: an integer, a float or a fixed-length text.
 class Target {
@@ -19,7 +25,9 @@ class Target {
   Target(int& v) : kind_(Kind::integer), i_(&v) {}
   Target(real& v) : kind_(Kind::floating), r_(&v) {}
   template <int N>
-  Target(Text<N>& v) : kind_(Kind::text), t_(v.c), len_(N) {}
+  Target(Text<N>& v) : kind_(Kind::text), t_(v.c), len_(N) {
+    static_assert(N <= text_target_room, "a quoted value keeps text_target_room characters");
+  }
 
   Kind kind() const { return kind_; }
   int* integer() const { return i_; }
@@ -54,7 +62,7 @@ class ListRead {
   void rest(std::initializer_list<Target> targets);
 
  private:
-  bool scan_value();
+  bool scan_value(Target::Kind kind);
   void scan_plain();
   void scan_quoted();
   void fetch_line();
@@ -67,5 +75,12 @@ class ListRead {
   bool repeat_null_ = false;
   bool quoted_ = false;
 };
+
+// One value's text converted as a list-directed read converts it into an integer or a float
+// target, for values that reach the program by another road than a unit (the command line's
+// batch values): the same text gives the same bits as the console answer. False when the text
+// is not a value of that type; `out` is then unchanged.
+bool convert_integer(std::string_view text, int& out);
+bool convert_real(std::string_view text, real& out);
 
 }  // namespace cvsim

@@ -7,6 +7,7 @@
 // status 1).
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -28,10 +29,21 @@ inline constexpr int err_eof = 24;
 inline constexpr int err_syntax = 59;
 inline constexpr int err_conversion = 64;
 inline constexpr int err_write = 38;
+inline constexpr int err_record_too_long = 22;
+inline constexpr int err_no_memory = 41;
+
+// The longest input line, without its line end. Every read takes its lines whole, so this
+// bounds the memory a read needs whatever the input (a deck that is /dev/zero, a line that
+// never ends); a longer line ends the run with 22, naming the unit, the file and the line.
+inline constexpr std::size_t line_room = std::size_t{1} << 20;
 
 // Writes "cvsim: severe (N): TEXT" for unit `unit` on standard error and ends the run with
 // exit status 1.
 [[noreturn]] void fatal_io(int number, int unit);
+
+// Writes "cvsim: severe (41): insufficient virtual memory" on standard error: an allocation
+// failed, at a point that names no unit. The caller ends the run.
+void report_no_memory();
 
 // True when a file of that name exists (trailing blanks removed); a directory counts.
 bool file_exists(std::string_view name);
@@ -43,20 +55,66 @@ void connect_old(int unit, std::string_view name);
 // Connects unit 11 to a file that must not exist yet, created empty.
 void connect_new(int unit, std::string_view name);
 
+// Connects unit 10 as connect_old does, creating the file empty when it is missing.
+void connect_or_create(int unit, std::string_view name);
+
 // A flush point: every output unit's buffered records are written.
 void flush_units();
 
 // The end of the run: flushes and closes every unit. Returns false when a buffered record
-// could not be written (the error has then been reported on standard error).
+// could not be written or an output file failed to close (the error, 38, has then been
+// reported on standard error).
 bool close_units();
 
 // Points the console at other descriptors and forgets every connection; for in-process runs.
 void reset_units(int in_fd = 0, int out_fd = 1, int err_fd = 2);
 
-// Internal to textio: the unit records the readers and writers work on.
+// Files are opened on descriptors above 2 only, so that none takes the place of a closed
+// standard input, output or error; a closed console fails its reads (24) and writes (38).
+// This moves an open descriptor there: returns the new one (fd itself when above 2), or -1
+// with errno set, fd closed either way.
+int move_above_console(int fd);
 
-// Room for a file name as used to connect it (deck names are 16 characters).
-inline constexpr int name_room = 64;
+// At program start: a closed standard input, output or error is held by /dev/null, opened so
+// that it fails as the closed descriptor would (standard input for writing only, the others
+// for reading only), so that no file the process opens later (the command line's trend, a
+// plot script) takes its number. Without /dev/null the units still keep off 0 to 2.
+void hold_console_descriptors();
+
+// For the command line, which writes besides the units' records.
+
+// Writes text on standard error at once, unbuffered, like the fatal reports (and, in textio,
+// the report of an exhausted allocation and the stop line).
+void write_error_text(std::string_view text);
+
+// The width in columns of the terminal standard error is, or 0 when it is not a terminal.
+int error_terminal_width();
+
+// True when the console output is a terminal.
+bool console_is_terminal();
+
+// Writes out the console's buffered records now.
+void flush_console();
+
+// The records of an output unit not written out yet, line ends included.
+std::string_view pending_records(int number);
+
+// Drops the records of an output unit not written out yet: a run refused after its input phase
+// (a schedule that does not fit the deck) leaves "cv.out" as it found it. A file not written to
+// yet keeps its old contents, since the rewrite from its start waits for the first write.
+void discard_output(int number);
+
+// Internal to textio: the unit records the readers and writers work on. All of them are
+// static. Output records are built and buffered in fixed arrays and never allocate; an input
+// unit holds the line and the value in hand in std::string, which grows to the longest line
+// read so far (at most line_room) and is reused after that, so only a line longer than every
+// earlier one allocates.
+
+// Room for a file name as used to connect it, NUL included. The console's names have 16
+// characters, but the command line names its files by path, and a fatal report must name the
+// file the run used: PATH_MAX holds every path the system can open. A longer name cannot be
+// connected (open failure), rather than being cut to another file's name.
+inline constexpr int name_room = PATH_MAX;
 
 // An output buffer holds many records; it is written at the flush points or when full.
 inline constexpr std::size_t out_buffer_room = 1 << 16;
@@ -97,7 +155,8 @@ InUnit& in_unit(int number);
 // Appends one record and its line end ("\n" on the console, "\r\n" in files).
 void put_record(int number, const char* text, std::size_t n);
 
-// Reads the next line of an input unit into u.line; false at the end of the input.
+// Reads the next line of an input unit into u.line; false at the end of the input. A line
+// longer than line_room ends the run (22).
 bool next_line(InUnit& u);
 
 // Before a console read: the console and the files are flushed.

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "input/cvi_run.h"
 #include "model/run_end.h"
 #include "model/store.h"
 #include "support/sandbox.h"
@@ -14,25 +17,21 @@ namespace {
 
 using testing::Sandbox;
 
-constexpr const char* deck =
-    "0\n"
-    "three nodes\n"
-    "10 1\n"
-    "3 2\n"
-    "0.5\n"
-    "2\n1 1\n3 1\n"
-    "1 1 2 1.0 2.0 0.5 0.0 20.0\n"
-    "2 2 3 1.0 2.0 0.5 0.0 20.0\n"
-    "1 1.0 100.0 1000.0 500.0 0.0 0.0\n"
-    "2 1.0 10.0 950.0 500.0 0.0 0.0\n"
-    "3 1.0 100.0 900.0 500.0 0.0 0.0\n";
+// The three-node deck with a time step of 0.5 s, which no batch uses.
+std::string deck() {
+  std::vector<std::string> lines = three_node_deck();
+  lines[4] = "0.5";
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
 
 const std::string prompt = "  \n  input # time steps , dt , mprt  \n";
 
 // Runs the whole program on the deck above with the given answers after the deck name.
 struct ProgramRun {
   explicit ProgramRun(const std::string& answers) : sb("t.deck\n" + answers) {
-    sb.write_file("t.deck", deck);
+    sb.write_file("t.deck", deck());
     sb.write_file("cv.out", "");
     status = DRIVER();
   }
@@ -116,9 +115,48 @@ TEST(Driver, EndOfConsoleInputAtTheBatchPrompt) {
   EXPECT_EQ(count(run.sb.console(), "input # time steps"), 2);
 }
 
+// The batch answer by the list rules: a repeat count of any size, and quotes that delimit
+// nothing in a number (an open one does not run on into the lines after it).
+TEST(Driver, BatchAnswerForms) {
+  struct Case {
+    const char* answers;
+    int status;
+    const char* first_error;
+  } cases[] = {
+      {"2147483648*0\n", exit_normal, ""},
+      {"0 0 '0\n", exit_io_error, "cvsim: severe (64): input conversion error, unit 5, file stdin"},
+      {"0 0 '0'x\n", exit_io_error,
+       "cvsim: severe (64): input conversion error, unit 5, file stdin"},
+      {"0 0 '(1'\n", exit_io_error,
+       "cvsim: severe (59): list-directed I/O syntax error, unit 5, file stdin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    ProgramRun run(c.answers);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.sb.first_error_line(), c.first_error);
+    EXPECT_EQ(after_dialogue(run.sb.console()), prompt);
+  }
+}
+
+// A batch of N steps takes exactly N, up to the largest count; the counter never overflows
+// (the sanitizer build stops at an int overflow).
+TEST(Driver, BatchTakesExactlyItsStepCount) {
+  for (const int nsteps : {-2147483647 - 1, -1, 0, 1, 2, 1000, 2147483647}) {
+    std::int64_t steps = 0;
+    int last = 0;
+    repeat_steps(nsteps, [&](int k) {
+      ++steps;
+      last = k;
+    });
+    EXPECT_EQ(steps, nsteps < 0 ? 0 : nsteps);
+    EXPECT_EQ(last, nsteps < 0 ? 0 : nsteps);
+  }
+}
+
 TEST(Driver, MissingReportFileEndsBeforeAnyPrompt) {
   Sandbox sb("t.deck\n0\n");
-  sb.write_file("t.deck", deck);
+  sb.write_file("t.deck", deck());
   EXPECT_EQ(DRIVER(), exit_io_error);
   EXPECT_EQ(sb.console(), "");
   EXPECT_EQ(sb.first_error_line(), "cvsim: severe (29): file not found, unit 10, file cv.out");

@@ -1,13 +1,14 @@
 # libFuzzer targets with address and undefined-behaviour sanitizers (clang only):
 #   fuzz_list_reader  the list-directed reader on arbitrary bytes as the deck
 #   fuzz_cvi          the whole input phase on an arbitrary deck
+#   fuzz_run          a whole run, deck and console answers both arbitrary, the steps capped
 # The core is built with coverage for the fuzzer and with its assertions kept (the store's
 # index checks live there), whatever the build type.
 set(cvsim_fuzz_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all
     -fno-omit-frame-pointer)
 target_compile_options(cvcore PRIVATE -fsanitize=fuzzer-no-link ${cvsim_fuzz_sanitizers} -UNDEBUG)
 target_link_options(cvcore INTERFACE -fsanitize=address,undefined)
-foreach(target list_reader cvi)
+foreach(target list_reader cvi run)
   add_executable(fuzz_${target} tests/fuzz/fuzz_${target}.cc)
   target_include_directories(fuzz_${target} PRIVATE tests)
   target_compile_options(fuzz_${target} PRIVATE -fsanitize=fuzzer ${cvsim_fuzz_sanitizers} -UNDEBUG)

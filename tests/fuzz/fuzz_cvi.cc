@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "driver/driver.h"
-#include "driver/run_state.h"
 #include "fuzz/fuzz_support.h"
 #include "model/run_end.h"
 #include "model/store.h"
@@ -20,13 +19,12 @@ namespace {
 
 using namespace cvsim;
 
-int answers_fd = -1, null_fd = -1, errors_fd = -1;
+fuzz::Console console;
 
 // The fatal report of a read of the deck: a syntax, conversion or end-of-file error on unit 9.
 bool is_deck_read_report() {
-  char line[200] = {};
-  const ssize_t n = ::pread(errors_fd, line, sizeof line - 1, 0);
-  if (n <= 0) return false;
+  char line[200];
+  if (!fuzz::first_error_line(console, line, sizeof line - 1)) return false;
   for (const char* number : {"(24)", "(59)", "(64)"}) {
     char head[32] = "cvsim: severe ";
     std::strcat(head, number);
@@ -43,20 +41,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::enter_work_folder();
   fuzz::write_file("answers", "fuzz.deck\n0 0 0\n");
   fuzz::write_file("cv.out", "");
-  answers_fd = fuzz::open_once("answers", O_RDONLY);
-  null_fd = fuzz::open_once("/dev/null", O_RDWR);
-  errors_fd = fuzz::open_once("errors", O_RDWR | O_CREAT | O_TRUNC);
+  console = fuzz::open_console();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::write_file("fuzz.deck", data, size);
-  ::unlink("cv.set");
-  if (::lseek(answers_fd, 0, SEEK_SET) != 0 || ::ftruncate(errors_fd, 0) != 0 ||
-      ::lseek(errors_fd, 0, SEEK_SET) != 0) {
-    __builtin_trap();
-  }
-  reset_run_state(answers_fd, null_fd, errors_fd);
+  fuzz::start_run(console);
   try {
     input_phase();
   } catch (const RunEnd& end) {

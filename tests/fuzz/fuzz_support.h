@@ -1,4 +1,4 @@
-// What both fuzz targets share: a work folder made once, the deck written into it per input,
+// What the fuzz targets share: a work folder made once, the deck written into it per input,
 // and the units pointed at files of that folder.
 #pragma once
 
@@ -9,13 +9,23 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "driver/run_state.h"
 
 namespace cvsim::fuzz {
 
+// The work folder, removed when the fuzzer exits (libFuzzer ends with exit()).
+inline char work_folder[] = "/tmp/cvsim-fuzz-XXXXXX";
+
 // Makes a temporary folder and makes it current; the process keeps it for all its inputs.
 inline void enter_work_folder() {
-  char tmpl[] = "/tmp/cvsim-fuzz-XXXXXX";
-  if (::mkdtemp(tmpl) == nullptr || ::chdir(tmpl) != 0) std::abort();
+  if (::mkdtemp(work_folder) == nullptr || ::chdir(work_folder) != 0) std::abort();
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(work_folder, ignored);
+  });
 }
 
 // Writes `size` bytes into a file of the work folder, replacing what it held.
@@ -40,6 +50,40 @@ inline int open_once(const char* name, int flags) {
   const int fd = ::open(name, flags | O_CLOEXEC, 0644);
   if (fd < 0) std::abort();
   return fd;
+}
+
+// The console of an in-process run: the answers read from the file "answers", the output
+// thrown away, standard error kept in the file "errors".
+struct Console {
+  int answers = -1, output = -1, errors = -1;
+};
+
+// Opens the console's files once for the process; "answers" must exist.
+inline Console open_console() {
+  return Console{.answers = open_once("answers", O_RDONLY),
+                 .output = open_once("/dev/null", O_RDWR),
+                 .errors = open_once("errors", O_RDWR | O_CREAT | O_TRUNC)};
+}
+
+// Before each input: no "cv.set" (a deck asking for the dump gets a fresh one), the answers
+// read from their start, standard error emptied, every piece of run state reset with the
+// console on these files.
+inline void start_run(const Console& c) {
+  ::unlink("cv.set");
+  if (::lseek(c.answers, 0, SEEK_SET) != 0 || ::ftruncate(c.errors, 0) != 0 ||
+      ::lseek(c.errors, 0, SEEK_SET) != 0) {
+    __builtin_trap();
+  }
+  reset_run_state(c.answers, c.output, c.errors);
+}
+
+// The first line of standard error into `line` (room for n characters and the NUL); false
+// when standard error is empty.
+inline bool first_error_line(const Console& c, char* line, std::size_t n) {
+  const ssize_t k = ::pread(c.errors, line, n, 0);
+  if (k <= 0) return false;
+  line[k] = '\0';
+  return true;
 }
 
 }  // namespace cvsim::fuzz

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Runs each fuzz target for a bounded time: run.sh BUILD_DIR SECONDS.
 #
-# Each target's corpus starts from the bundled example decks, the decks of the end-to-end
+# The deck targets' corpus starts from the bundled example decks, the decks of the end-to-end
 # cases, the hand-made decks in tests/fuzz/seeds (repeat counts, overflowing counts, NUL
-# bytes, quotes) and two generated decks with lines longer than the reader's buffer.
+# bytes, quotes) and two generated decks with lines longer than the reader's buffer. The
+# whole-run target's starts from every example and end-to-end case that names its deck in its
+# answers: the answers with the deck named "fuzz.deck", a NUL byte, the deck. The targets
+# read no standard input (a deck the answers name could be /dev/stdin).
 # Crashes, leaks, hangs (-timeout) and sanitizer reports end the run with a nonzero status
 # and leave the input in BUILD_DIR/fuzz-artifacts/.
 set -euo pipefail
@@ -36,13 +39,32 @@ done
   echo
 } >"$seeds/long-number.deck"
 
-for target in list_reader cvi; do
+# Whole-run seeds: the answers naming fuzz.deck, NUL, the deck.
+run_seeds=$build/fuzz-seeds-run
+rm -rf "$run_seeds"
+mkdir -p "$run_seeds"
+for answers in "$src"/examples/*.answers "$src"/tests/golden/*/answers; do
+  dir=$(dirname "$answers")
+  for deck in "$dir"/*; do
+    name=$(basename "$deck")
+    case "$name" in
+      answers | expected.* | no-cv.out | cv.out | cv.set | *.answers) continue ;;
+    esac
+    [ -f "$deck" ] && grep -qxF "$name" "$answers" || continue
+    { sed "s/^$name\$/fuzz.deck/" "$answers"; printf '\0'; cat "$deck"; } \
+      >"$run_seeds/$(basename "$dir")-$name"
+  done
+done
+
+for target in list_reader cvi run; do
   corpus=$build/fuzz-corpus/$target
+  target_seeds=$seeds
+  [ "$target" = run ] && target_seeds=$run_seeds
   mkdir -p "$corpus"
   echo "fuzz_$target: ${seconds}s"
   "$build/fuzz_$target" -max_total_time="$seconds" -max_len=150000 -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/" \
-    "$corpus" "$seeds" >"$build/fuzz-$target.log" 2>&1 || {
+    "$corpus" "$target_seeds" </dev/null >"$build/fuzz-$target.log" 2>&1 || {
     tail -n 60 "$build/fuzz-$target.log"
     exit 1
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,8 +18,9 @@ inline ::testing::AssertionResult agrees_to_digits(double value, const char* ref
   const int decimals = point ? int(std::strlen(point + 1)) : 0;
   const double tolerance = 0.5 * std::pow(10.0, -decimals) * (1.0 + 1e-9);
   if (std::fabs(value - ref) <= tolerance) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "value " << ::testing::PrintToString(value) << " does not round to " << reference;
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%.9g", value);
+  return ::testing::AssertionFailure() << "value " << shown << " does not round to " << reference;
 }
 
 }  // namespace cvsim

@@ -15,38 +15,75 @@ namespace {
 
 using saturation_fn = real (*)(real&);
 
-struct reference_row {
-  real p;
-  const char* ts;
-  const char* hf;
-  const char* hg;
-  const char* vf;
-  const char* vg;
+// A reference value twice: to five significant digits, and to the seven "cv.set" prints, so
+// that a change in the last digit of any coefficient shows. The seven-digit values are the
+// fits' formulas evaluated as written, each named intermediate rounded to a float (ts, tk, uf,
+// rhof; ug, gam, rhog).
+struct reference {
+  const char* five;
+  const char* seven;
 };
 
-// Each function is called on its own variable, as a caller passing pvol(i) would.
+struct reference_row {
+  real p;
+  reference ts, hf, hg, vf, vg;
+};
+
+::testing::AssertionResult agrees(real value, const reference& r) {
+  const ::testing::AssertionResult five = agrees_to_digits(value, r.five);
+  return five ? agrees_to_digits(value, r.seven) : five;
+}
+
+// Each function is called on its own variable, as a caller passing pvol(i) would, and leaves
+// a pressure within its range as it was.
 TEST(Saturation, ReferenceValues) {
   const reference_row rows[] = {
-      {1.0f, "116.78", "84.827", "1135.0", "0.016179", "383.10"},
-      {14.696f, "212.64", "180.76", "1150.2", "0.016599", "26.763"},
-      {100.0f, "326.10", "296.07", "1185.1", "0.017495", "4.3220"},
-      {1000.0f, "544.94", "542.95", "1193.2", "0.021542", "0.44752"},
-      {2000.0f, "636.03", "668.73", "1132.6", "0.025606", "0.18448"},
-      {3180.0f, "705.33", "837.41", "993.16", "0.036719", "0.066090"},
+      {1.0f,
+       {"116.78", "116.7752"},
+       {"84.827", "84.82705"},
+       {"1135.0", "1135.050"},
+       {"0.016179", "0.01617876"},
+       {"383.10", "383.0958"}},
+      {14.696f,
+       {"212.64", "212.6357"},
+       {"180.76", "180.7635"},
+       {"1150.2", "1150.166"},
+       {"0.016599", "0.01659893"},
+       {"26.763", "26.76331"}},
+      {100.0f,
+       {"326.10", "326.1000"},
+       {"296.07", "296.0685"},
+       {"1185.1", "1185.130"},
+       {"0.017495", "0.01749522"},
+       {"4.3220", "4.322040"}},
+      {1000.0f,
+       {"544.94", "544.9426"},
+       {"542.95", "542.9521"},
+       {"1193.2", "1193.200"},
+       {"0.021542", "0.02154165"},
+       {"0.44752", "0.4475248"}},
+      {2000.0f,
+       {"636.03", "636.0342"},
+       {"668.73", "668.7258"},
+       {"1132.6", "1132.578"},
+       {"0.025606", "0.02560571"},
+       {"0.18448", "0.1844797"}},
+      {3180.0f,
+       {"705.33", "705.3295"},
+       {"837.41", "837.4120"},
+       {"993.16", "993.1570"},
+       {"0.036719", "0.03671880"},
+       {"0.066090", "0.06609014"}},
   };
   for (const reference_row& row : rows) {
     SCOPED_TRACE(row.p);
     real p1 = row.p, p2 = row.p, p3 = row.p, p4 = row.p, p5 = row.p;
-    EXPECT_TRUE(agrees_to_digits(TVSP(p1), row.ts));
-    EXPECT_TRUE(agrees_to_digits(HWVSP(p2), row.hf));
-    EXPECT_TRUE(agrees_to_digits(HSVSP(p3), row.hg));
-    EXPECT_TRUE(agrees_to_digits(SVWVSP(p4), row.vf));
-    EXPECT_TRUE(agrees_to_digits(SVSVSP(p5), row.vg));
-    EXPECT_EQ(p1, row.p);
-    EXPECT_EQ(p2, row.p);
-    EXPECT_EQ(p3, row.p);
-    EXPECT_EQ(p4, row.p);
-    EXPECT_EQ(p5, row.p);
+    EXPECT_TRUE(agrees(TVSP(p1), row.ts));
+    EXPECT_TRUE(agrees(HWVSP(p2), row.hf));
+    EXPECT_TRUE(agrees(HSVSP(p3), row.hg));
+    EXPECT_TRUE(agrees(SVWVSP(p4), row.vf));
+    EXPECT_TRUE(agrees(SVSVSP(p5), row.vg));
+    for (real p : {p1, p2, p3, p4, p5}) EXPECT_EQ(p, row.p);
   }
 }
 

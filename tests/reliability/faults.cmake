@@ -8,5 +8,5 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
 foreach(fault ${cvsim_fault_cases})
   add_test(NAME fault.${fault}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/reliability/faults.sh $<TARGET_FILE:cvsim> ${fault})
-  set_tests_properties(fault.${fault} PROPERTIES SKIP_RETURN_CODE 77)
+  set_tests_properties(fault.${fault} PROPERTIES SKIP_RETURN_CODE 77 LABELS exact)
 endforeach()

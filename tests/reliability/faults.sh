@@ -1,6 +1,13 @@
 #!/usr/bin/env bash
 # Fault-injection runs of cvsim, one case per call: faults.sh PROGRAM CASE (or --list).
 #
+# Only the faults that need the operating system's help are here: a file the program may not
+# read or write (another user), a device that refuses writes (/dev/full), a file-size limit,
+# an address-space limit, closed standard descriptors, signals, a console pipe whose reader
+# goes.
+# Every other fault (missing, stale or odd files, decks and console input that end early or
+# break the list) is a golden case under tests/golden/.
+#
 # Each case runs the program in a fresh temporary directory, with a long earlier "cv.out"
 # wherever the file can exist, and checks the exit status, the first line of standard error
 # exactly, the console, and what "cv.out" and "cv.set" hold afterwards. Where a fatal end
@@ -11,19 +18,12 @@
 set -u
 
 cases=(
-  cv-out-missing cv-out-directory cv-out-unwritable cv-out-full cv-out-fills-during-steps
-  cv-set-exists cv-set-too-large
-  deck-directory deck-unreadable
-  console-ends-at-deck-prompt console-ends-at-quit console-ends-at-batch-prompt
-  console-ends-after-batch console-ends-inside-answer
-  deck-empty deck-ends-at-title deck-ends-at-print-controls deck-ends-at-sizes
-  deck-ends-at-time-step deck-ends-at-boundary-count deck-ends-at-boundary-record
-  deck-ends-at-link-record deck-ends-at-node-record deck-ends-inside-node-record
-  deck-ends-early-with-dump
-  letters-in-iset letters-in-sizes letters-in-time-step letters-in-node-record
-  decimal-point-in-sizes decimal-point-in-boundary-record decimal-point-in-link-index
-  parenthesis-in-link-record parenthesis-in-node-index
-  half-bandwidth-cuts-earlier-report
+  cv-out-unwritable cv-out-full cv-out-fills-during-steps cv-set-too-large deck-unreadable
+  deck-never-ends-a-line console-quote-never-closes
+  stdout-closed stderr-closed stdin-closed
+  sigint-during-steps sigterm-during-steps sighup-during-steps
+  sigint-at-batch-prompt sigterm-at-deck-prompt sigterm-during-command-line-run
+  cv-out-reaches-file-size-limit stdout-reader-gone
 )
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${cases[@]}"
@@ -53,6 +53,15 @@ three_node_deck() {
     "3 1.0 100.0 900.0 500.0 0.0 0.0"
 }
 
+# A chain of 25 nodes, the first and the last held, with a report at every step of a batch
+# whose mprt is 1: about 2.7 KB of report per step.
+chain_deck() {
+  local i
+  printf '%s\n' 0 "25 nodes in a chain" "1 0" "25 24" "0.01" "2" "1 1" "25 1"
+  for ((i = 1; i <= 24; ++i)); do echo "$i $i $((i + 1)) 1.0 2.0 0.5 0.0 20.0"; done
+  for ((i = 1; i <= 25; ++i)); do echo "$i 1.0 10.0 $((1000 - 4 * i)).0 500.0 0.0 0.0"; done
+}
+
 # An earlier "cv.out" far longer than anything a case writes (and than one output buffer).
 earlier_report() {
   local i
@@ -69,6 +78,65 @@ run() {
   printf '%s' "$answers" >"$top/answers"
   (cd "$run_dir" && "$@" "$program" <"$top/answers" >"$top/console" 2>"$top/stderr")
   status=$?
+}
+
+# Runs the program as run() does, but with descriptor $1 (0, 1 or 2) closed instead of
+# pointed at its file; leaves `status`.
+run_closed() {
+  printf '%s' "$2" >"$top/answers"
+  : >"$top/console"
+  : >"$top/stderr"
+  case "$1" in
+    0) (cd "$run_dir" && "$program" <&- >"$top/console" 2>"$top/stderr") ;;
+    1) (cd "$run_dir" && "$program" <"$top/answers" >&- 2>"$top/stderr") ;;
+    2) (cd "$run_dir" && "$program" <"$top/answers" >"$top/console" 2>&-) ;;
+  esac
+  status=$?
+}
+
+# Starts the program in the background in $run_dir, console input from the file or FIFO $1,
+# further arguments its command line, with the stop signals at their default actions whatever
+# the shell has made of them (a background command of a script ignores SIGINT); leaves `pid`.
+start() {
+  local input=$1
+  shift
+  (cd "$run_dir" && exec env --default-signal=HUP,INT,TERM "$program" "$@" <"$input" \
+    >"$top/console" 2>"$top/stderr") &
+  pid=$!
+}
+
+# Waits up to 20 s until file $1 holds the text $2 (grep -F), or grows beyond $3 bytes.
+wait_for() {
+  local i
+  for ((i = 0; i < 400; ++i)); do
+    if [ -n "$2" ] && grep -qF -- "$2" "$1" 2>/dev/null; then return 0; fi
+    if [ -n "${3:-}" ] && [ "$(stat -c %s "$1" 2>/dev/null || echo 0)" -gt "$3" ]; then return 0; fi
+    sleep 0.05
+  done
+  fail "waited in vain for $1"
+  kill -KILL "$pid" 2>/dev/null
+  return 1
+}
+
+# Sends signal $1 to the program started by start() and leaves its exit status.
+stop_with() {
+  kill -s "$1" "$pid"
+  wait "$pid"
+  status=$?
+}
+
+# Standard error is exactly one stop line for signal $1; leaves the steps it names in
+# `stopped_after`.
+expect_stop_line() {
+  local line
+  line=$(cat "$top/stderr")
+  if [[ "$line" =~ ^cvsim:\ stopped\ by\ $1\ after\ step\ ([0-9]+),\ time\ [0-9.e+-]+\ s$ ]] &&
+    [ "$(wc -l <"$top/stderr")" = 1 ]; then
+    stopped_after=${BASH_REMATCH[1]}
+  else
+    fail "standard error is \"$line\", expected one stop line for $1"
+    stopped_after=0
+  fi
 }
 
 # A normal run in $ref_dir on the deck $1 (copied from $run_dir before the fault run changes
@@ -90,10 +158,6 @@ expect_error() {
   local first
   first=$(head -n 1 "$top/stderr")
   [ "$first" = "$1" ] || fail "standard error begins \"$first\", expected \"$1\""
-}
-
-expect_no_error() {
-  [ ! -s "$top/stderr" ] || fail "unexpected standard error: $(cat "$top/stderr")"
 }
 
 # The console holds exactly the text $1.
@@ -118,34 +182,6 @@ expect_prefix() {
 expect_untouched() {
   expect_same "$run_dir/cv.out" "$top/earlier"
   [ ! -e "$run_dir/cv.set" ] || fail "cv.set was created"
-}
-
-# Runs the deck $1 (a text) named d.deck, expecting fatal error $2 on unit 9 and nothing
-# written to "cv.out".
-deck_fault() {
-  printf '%s' "$1" >"$run_dir/d.deck"
-  run $'d.deck\n0 0 0\n'
-  expect_status 1
-  expect_error "cvsim: severe ($2): $3, unit 9, file d.deck"
-  expect_console $'Provide name of the input file:\n \n'
-  expect_untouched
-}
-
-# The three-node deck cut after its first $1 lines.
-deck_ends_after() {
-  deck_fault "$(three_node_deck 0 | head -n "$1")"$'\n' 24 "end-of-file during read"
-}
-
-# The three-node deck with line $1 replaced by $2: a value that breaks the list or does not
-# convert (error $3).
-bad_value() {
-  local deck
-  deck=$(three_node_deck 0 | sed "$1c\\$2")$'\n'
-  if [ "$3" = 59 ]; then
-    deck_fault "$deck" 59 "list-directed I/O syntax error"
-  else
-    deck_fault "$deck" 64 "input conversion error"
-  fi
 }
 
 # The command prefix that runs the program as a user without access to a file mode 000:
@@ -176,28 +212,23 @@ find_unprivileged_user() {
   return 0
 }
 
+# The command prefix that runs the program with its address space limited to 64 MiB, four
+# times what a run needs. Returns 1 (skip) where the program cannot start within it (a
+# sanitizer build reserves far more).
+memory_limit=(bash -c 'ulimit -v 65536; exec "$0"')
+memory_limit_works() {
+  local probe_status
+  (cd "$top" && "${memory_limit[@]}" "$program" </dev/null >/dev/null 2>"$top/probe.stderr")
+  probe_status=$?
+  [ "$probe_status" = 1 ] && grep -q '^cvsim: severe (29)' "$top/probe.stderr"
+}
+
 earlier_report "$top/earlier"
-if [ "$name" != cv-out-missing ] && [ "$name" != cv-out-directory ] && [ "$name" != cv-out-full ]; then
+if [ "$name" != cv-out-full ]; then
   cp "$top/earlier" "$run_dir/cv.out"
 fi
 
 case "$name" in
-  cv-out-missing)
-    three_node_deck 0 >"$run_dir/d.deck"
-    run $'d.deck\n0 0 0\n'
-    expect_status 1
-    expect_error "cvsim: severe (29): file not found, unit 10, file cv.out"
-    expect_console ""
-    [ ! -e "$run_dir/cv.out" ] || fail "cv.out was created"
-    ;;
-  cv-out-directory)
-    mkdir "$run_dir/cv.out"
-    three_node_deck 0 >"$run_dir/d.deck"
-    run $'d.deck\n0 0 0\n'
-    expect_status 1
-    expect_error "cvsim: severe (30): open failure, unit 10, file cv.out"
-    expect_console ""
-    ;;
   cv-out-unwritable)
     find_unprivileged_user || exit 77
     three_node_deck 0 >"$run_dir/d.deck"
@@ -219,14 +250,6 @@ case "$name" in
     expect_console $'Provide name of the input file:\n \n'
     expect_untouched
     ;;
-  deck-directory)
-    mkdir "$run_dir/decks"
-    run $'decks\n0 0 0\n'
-    expect_status 1
-    expect_error "cvsim: severe (30): open failure, unit 9, file decks"
-    expect_console $'Provide name of the input file:\n \n'
-    expect_untouched
-    ;;
   cv-out-full)
     [ -w /dev/full ] || exit 77
     ln -s /dev/full "$run_dir/cv.out"
@@ -237,14 +260,19 @@ case "$name" in
     # The model report's flush at the end of the input phase fails: no batch prompt follows.
     expect_console $'Provide name of the input file:\n \n'
     ;;
-  cv-out-fills-during-steps)
+  cv-out-fills-during-steps | cv-out-reaches-file-size-limit)
     # A file-size limit of 4096 bytes, SIGXFSZ ignored: once "cv.out" reaches it, write
     # returns EFBIG. The model report fits; a step report's flush fails part way.
     three_node_deck 0 >"$run_dir/d.deck"
     reference "$run_dir/d.deck" $'d.deck\n20 0.01 1\n0 0 0\n'
     limit=4096
     [ "$(stat -c %s "$ref_dir/cv.out")" -gt "$limit" ] || fail "the reference report fits the limit"
-    run $'d.deck\n20 0.01 1\n0 0 0\n' bash -c 'trap "" XFSZ; ulimit -f 4; exec "$0"'
+    if [ "$name" = cv-out-fills-during-steps ]; then
+      run $'d.deck\n20 0.01 1\n0 0 0\n' bash -c 'trap "" XFSZ; ulimit -f 4; exec "$0"'
+    else
+      # SIGXFSZ at its default action: the program ignores it itself.
+      run $'d.deck\n20 0.01 1\n0 0 0\n' bash -c 'trap - XFSZ; ulimit -f 4; exec "$0"'
+    fi
     expect_status 1
     expect_error "cvsim: severe (38): error during write, unit 10, file cv.out"
     expect_prefix "$run_dir/cv.out" "$ref_dir/cv.out"
@@ -261,16 +289,6 @@ case "$name" in
     shown=$(grep -c 'time(seconds)' "$top/console")
     [ "$shown" = "$begun" ] || fail "console shows $shown step reports, expected $begun"
     [ "$begun" -ge 1 ] && [ "$begun" -lt 20 ] || fail "the limit falls outside the steps"
-    ;;
-  cv-set-exists)
-    three_node_deck 1 >"$run_dir/d.deck"
-    printf 'stale dump\r\n' >"$run_dir/cv.set"
-    run $'d.deck\n0 0 0\n'
-    expect_status 1
-    expect_error "cvsim: severe (10): cannot overwrite existing file, unit 11, file cv.set"
-    expect_console $'Provide name of the input file:\n \n'
-    expect_same "$run_dir/cv.out" "$top/earlier"
-    [ "$(cat "$run_dir/cv.set")" = $'stale dump\r' ] || fail "the stale cv.set was changed"
     ;;
   cv-set-too-large)
     # "cv.set" is created new by the run, so the limit on the file size is what makes its
@@ -290,74 +308,140 @@ case "$name" in
     [ "$(stat -c %s "$run_dir/cv.set")" = 2048 ] || fail "cv.set does not reach the limit"
     expect_console $'Provide name of the input file:\n \n'
     ;;
-  console-ends-at-deck-prompt)
-    run ""
+  deck-never-ends-a-line)
+    # The deck is /dev/zero, one line that never ends: the run stops at the line limit
+    # within the memory limit.
+    memory_limit_works || exit 77
+    ln -s /dev/zero "$run_dir/zero.deck"
+    run $'zero.deck\n0 0 0\n' "${memory_limit[@]}"
+    expect_status 1
+    expect_error "cvsim: severe (22): input record too long, unit 9, file zero.deck"
+    expect_console $'Provide name of the input file:\n \n'
+    expect_untouched
+    ;;
+  console-quote-never-closes)
+    # The deck name opens a quote that 96 MB of console lines never close: the name keeps
+    # its first 16 characters, the rest passes in bounded memory until the input ends.
+    memory_limit_works || exit 77
+    (cd "$run_dir" && { echo "'"; yes "$(printf 'y%.0s' {1..99})" | head -c 96M; } |
+      "${memory_limit[@]}" "$program" >"$top/console" 2>"$top/stderr")
+    status=$?
     expect_status 1
     expect_error "cvsim: severe (24): end-of-file during read, unit 5, file stdin"
     expect_console $'Provide name of the input file:\n'
     expect_untouched
     ;;
-  console-ends-at-quit)
-    run $'missing.deck\n'
+  stdout-closed)
+    # The console cannot be written: the prompt's flush before the first read fails, and
+    # "cv.out" (which a closed descriptor 1 would otherwise have become) keeps its contents.
+    three_node_deck 0 >"$run_dir/d.deck"
+    run_closed 1 $'d.deck\n10 0.01 5\n0 0 0\n'
     expect_status 1
-    expect_error "cvsim: severe (24): end-of-file during read, unit 5, file stdin"
-    expect_console $'Provide name of the input file:\n \n missing.deck     does not exist\n Do you want to quit (yes or no)?\n'
+    expect_error "cvsim: severe (38): error during write, unit 6, file stdout"
     expect_untouched
     ;;
-  console-ends-at-batch-prompt | console-ends-after-batch | console-ends-inside-answer)
+  stderr-closed)
+    # A deck error with standard error closed: the report is lost, "cv.out" is not hit.
+    three_node_deck 0 | sed '4c\3 two' >"$run_dir/d.deck"
+    run_closed 2 $'d.deck\n0 0 0\n'
+    expect_status 1
+    expect_console $'Provide name of the input file:\n \n'
+    expect_untouched
+    ;;
+  stdin-closed)
     three_node_deck 0 >"$run_dir/d.deck"
-    case "$name" in
-      console-ends-at-batch-prompt) answers=$'d.deck\n' ref_answers=$'d.deck\n0 0 0\n' ;;
-      console-ends-after-batch) answers=$'d.deck\n4 0.01 2\n' ref_answers=$'d.deck\n4 0.01 2\n0 0 0\n' ;;
-      *) answers=$'d.deck\n4 0.01\n' ref_answers=$'d.deck\n0 0 0\n' ;;
-    esac
-    reference "$run_dir/d.deck" "$ref_answers"
-    run "$answers"
+    run_closed 0 ""
     expect_status 1
     expect_error "cvsim: severe (24): end-of-file during read, unit 5, file stdin"
-    expect_same "$top/console" "$top/ref.console"
+    expect_console $'Provide name of the input file:\n'
+    expect_untouched
+    ;;
+  sigint-during-steps | sigterm-during-steps | sighup-during-steps)
+    # A signal in the middle of a long batch: the step in hand is finished, and "cv.out"
+    # and the console are those of a normal run of as many steps as the stop line names.
+    sig=${name%%-*}
+    sig=${sig#sig}
+    sig=${sig^^}
+    chain_deck >"$run_dir/d.deck"
+    printf 'd.deck\n1000000 0.001 1\n0 0 0\n' >"$top/answers"
+    start "$top/answers"
+    wait_for "$run_dir/cv.out" "" 1000000 || exit 1
+    stop_with "$sig"
+    expect_status $((128 + $(kill -l "$sig")))
+    expect_stop_line "SIG$sig"
+    [ "$stopped_after" -ge 1 ] && [ "$stopped_after" -lt 1000000 ] ||
+      fail "stopped after step $stopped_after"
+    reference "$run_dir/d.deck" $'d.deck\n'"$stopped_after"$' 0.001 1\n0 0 0\n'
     expect_same "$run_dir/cv.out" "$ref_dir/cv.out"
-    [ ! -e "$run_dir/cv.set" ] || fail "cv.set was created"
+    # The normal run's console goes on with the next batch prompt (two records).
+    head -n -2 "$top/ref.console" >"$top/ref.console.steps"
+    expect_same "$top/console" "$top/ref.console.steps"
     ;;
-  deck-empty) deck_fault "" 24 "end-of-file during read" ;;
-  deck-ends-at-title) deck_ends_after 1 ;;
-  deck-ends-at-print-controls) deck_ends_after 2 ;;
-  deck-ends-at-sizes) deck_ends_after 3 ;;
-  deck-ends-at-time-step) deck_ends_after 4 ;;
-  deck-ends-at-boundary-count) deck_ends_after 5 ;;
-  deck-ends-at-boundary-record) deck_ends_after 7 ;;
-  deck-ends-at-link-record) deck_ends_after 9 ;;
-  deck-ends-at-node-record) deck_ends_after 12 ;;
-  deck-ends-inside-node-record)
-    deck_fault "$(three_node_deck 0 | head -n 12)"$'\n3 1.0 100.0\n' 24 "end-of-file during read"
+  sigint-at-batch-prompt | sigterm-at-deck-prompt)
+    # A signal while the console read waits for the operator: the run ends the same way,
+    # with everything written before the prompt in place.
+    if [ "$name" = sigint-at-batch-prompt ]; then
+      sig=INT typed=$'d.deck\n' prompt="input # time steps" ref_answers=$'d.deck\n0 0 0\n'
+    else
+      sig=TERM typed="" prompt="Provide name of the input file:" ref_answers=""
+    fi
+    three_node_deck 0 >"$run_dir/d.deck"
+    mkfifo "$top/console-in"
+    start "$top/console-in"
+    exec 3>"$top/console-in"
+    printf '%s' "$typed" >&3
+    wait_for "$top/console" "$prompt" || exit 1
+    sleep 0.2  # into the read
+    stop_with "$sig"
+    exec 3>&-
+    expect_status $((128 + $(kill -l "$sig")))
+    expect_stop_line "SIG$sig"
+    [ "$stopped_after" = 0 ] || fail "stopped after step $stopped_after"
+    if [ -n "$ref_answers" ]; then
+      # The normal run ends at the same prompt.
+      reference "$run_dir/d.deck" "$ref_answers"
+      expect_same "$run_dir/cv.out" "$ref_dir/cv.out"
+      expect_same "$top/console" "$top/ref.console"
+    else
+      expect_console $'Provide name of the input file:\n'
+      expect_untouched
+    fi
     ;;
-  deck-ends-early-with-dump)
-    # "cv.set" is created at the deck's first record and stays empty.
-    printf '%s\n' "$(three_node_deck 1 | head -n 9)" >"$run_dir/d.deck"
-    run $'d.deck\n0 0 0\n'
+  sigterm-during-command-line-run)
+    # The command line's run stops the same way: "cv.out" is that of a run of the steps the
+    # stop line names, and no summary follows the stop line.
+    chain_deck >"$run_dir/d.deck"
+    start /dev/null run d.deck --steps 1000000 --dt 0.001 --print 1 --dir out
+    wait_for "$run_dir/out/cv.out" "" 1000000 || exit 1
+    stop_with TERM
+    expect_status 143
+    expect_stop_line SIGTERM
+    [ "$stopped_after" -ge 1 ] && [ "$stopped_after" -lt 1000000 ] ||
+      fail "stopped after step $stopped_after"
+    (cd "$run_dir" && "$program" run d.deck --steps "$stopped_after" --dt 0.001 --print 1 \
+      --dir ref --no-summary >"$top/ref.console" 2>"$top/ref.stderr")
+    expect_same "$run_dir/out/cv.out" "$run_dir/ref/cv.out"
+    expect_same "$top/console" "$top/ref.console"
+    ;;
+  stdout-reader-gone)
+    # The console is a pipe whose reader goes after 100 KB of the 1 MB a normal run writes:
+    # SIGPIPE is ignored, so the console's next write fails (38 on unit 6), and "cv.out"
+    # holds whole records of a normal run.
+    chain_deck >"$run_dir/d.deck"
+    printf 'd.deck\n400 0.001 1\n0 0 0\n' >"$top/answers"
+    reference "$run_dir/d.deck" "$(cat "$top/answers")"$'\n'
+    (
+      cd "$run_dir" || exit 1
+      env --default-signal=PIPE "$program" <"$top/answers" 2>"$top/stderr" |
+        head -c 100000 >/dev/null
+      exit "${PIPESTATUS[0]}"
+    )
+    status=$?
     expect_status 1
-    expect_error "cvsim: severe (24): end-of-file during read, unit 9, file d.deck"
-    expect_same "$run_dir/cv.out" "$top/earlier"
-    [ -f "$run_dir/cv.set" ] && [ ! -s "$run_dir/cv.set" ] || fail "cv.set is not there empty"
-    ;;
-  letters-in-iset) bad_value 1 "O" 64 ;;
-  letters-in-sizes) bad_value 4 "3 two" 64 ;;
-  letters-in-time-step) bad_value 5 "0.0l" 64 ;;
-  letters-in-node-record) bad_value 12 "2 1.0 10.0 950.0 5OO.0 0.0 0.0" 64 ;;
-  decimal-point-in-sizes) bad_value 4 "3.0 2" 64 ;;
-  decimal-point-in-boundary-record) bad_value 7 "1 1.0" 64 ;;
-  decimal-point-in-link-index) bad_value 9 "1.5 1 2 1.0 2.0 0.5 0.0 20.0" 64 ;;
-  parenthesis-in-link-record) bad_value 10 "2 2 3 (1.0) 2.0 0.5 0.0 20.0" 59 ;;
-  parenthesis-in-node-index) bad_value 11 "(1) 1.0 100.0 1000.0 500.0 0.0 0.0" 59 ;;
-  half-bandwidth-cuts-earlier-report)
-    # A rejection that writes one record to "cv.out": the earlier contents are gone after it.
-    printf '%s\n' 0 "far apart" "1 0" "9 1" "0.01" "0" "1 1 9 1.0 2.0 0.5 0.0 20.0" \
-      >"$run_dir/d.deck"
-    run $'d.deck\n'
-    expect_status 2
-    expect_no_error
-    printf ' %s%12d%s%12d\r\n' " half bandwidth > 7 for nodes " 1 " and  " 9 >"$top/want.cv.out"
-    expect_same "$run_dir/cv.out" "$top/want.cv.out"
+    expect_error "cvsim: severe (38): error during write, unit 6, file stdout"
+    expect_prefix "$run_dir/cv.out" "$ref_dir/cv.out"
+    [ "$(tail -c 2 "$run_dir/cv.out" | od -An -c | tr -d ' ')" = '\r\n' ] ||
+      fail "cv.out does not end with a whole record"
     ;;
   *)
     echo "no such case: $name" >&2

@@ -24,20 +24,24 @@ std::vector<std::string> with_line(int n, std::string line) {
   return deck;
 }
 
-// The largest repeat count gives its value to every target left and then ends with the
-// record: it must not go on counting down its copies over later records.
-TEST(HostileInput, LargestRepeatCountFillsTheRecordAndEnds) {
-  const CviRun run =
-      run_cvi({.deck = {"0", "repeats", "10 1", "2147483647*3", "0.01", "1", "1 1",
-                        "1 1 2 1.0 2.0 0.5 0.0 20.0", "2 2 3 1.0 2.0 0.5 0.0 20.0",
-                        "3 3 1 2147483647*1.0", "1 1.0 100.0 1000.0 500.0 0.0 0.0",
-                        "2 1.0 10.0 950.0 500.0 0.0 0.0", "3 1.0 100.0 900.0 500.0 0.0 0.0"}});
-  EXPECT_EQ(run.status, -1) << run.console << run.stderr_text;
-  EXPECT_EQ(store.nvols, 3);
-  EXPECT_EQ(store.links, 3);
-  EXPECT_EQ(store.tooo(3), 1);
-  EXPECT_EQ(store.xi(3), 1.0f);
-  EXPECT_EQ(store.pvol(3), 900.0f);  // the node records after it were read as they stand
+// A repeat count as large as the largest int, or larger (a count is no stored integer), gives
+// its value to every target left and then ends with the record: it must not go on counting
+// down its copies over later records.
+TEST(HostileInput, HugeRepeatCountFillsTheRecordAndEnds) {
+  for (const std::string count : {"2147483647", "2147483648", "99999999999999999999"}) {
+    SCOPED_TRACE(count);
+    const CviRun run =
+        run_cvi({.deck = {"0", "repeats", "10 1", count + "*3", "0.01", "1", "1 1",
+                          "1 1 2 1.0 2.0 0.5 0.0 20.0", "2 2 3 1.0 2.0 0.5 0.0 20.0",
+                          "3 3 1 " + count + "*1.0", "1 1.0 100.0 1000.0 500.0 0.0 0.0",
+                          "2 1.0 10.0 950.0 500.0 0.0 0.0", "3 1.0 100.0 900.0 500.0 0.0 0.0"}});
+    EXPECT_EQ(run.status, -1) << run.console << run.stderr_text;
+    EXPECT_EQ(store.nvols, 3);
+    EXPECT_EQ(store.links, 3);
+    EXPECT_EQ(store.tooo(3), 1);
+    EXPECT_EQ(store.xi(3), 1.0f);
+    EXPECT_EQ(store.pvol(3), 900.0f);  // the node records after it were read as they stand
+  }
 }
 
 // A null value repeated 2147483647 times leaves nbnd at 0: no boundary record is read, and
@@ -51,14 +55,13 @@ TEST(HostileInput, LargestNullRepeatLeavesTheTargetAsItWas) {
   EXPECT_EQ(store.xi(1), 1.0f);
 }
 
-TEST(HostileInput, CountsBeyondThe32BitRangeAreErrors) {
+TEST(HostileInput, ValuesBeyondTheirRangeAreErrors) {
   struct Case {
     int line;
     const char* text;
     int number;
   } cases[] = {
-      {4, "2147483648*3", err_syntax},  // a repeat count beyond the range
-      {4, "99999999999999999999*3", err_syntax},
+      {4, "0*3", err_syntax},               // a repeat count of zero
       {4, "2147483648 2", err_conversion},  // an integer beyond the range
       {4, "3 -2147483649", err_conversion},
       {5, "1.0e39", err_conversion},  // a float beyond the float range

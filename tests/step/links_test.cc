@@ -42,8 +42,6 @@ class Links : public ::testing::Test {
     start_flows(w);
     link_terms(w);
   }
-  // dt * c * gc * pconv for a link factor c.
-  static real dwdp_of(double c) { return 0.25 * c * double(32.2f) * 144.0; }
   StepWork w{};
 };
 
@@ -52,15 +50,15 @@ TEST_F(Links, AtRestHasNoFrictionAndTheMeanDensity) {
   Store& s = store;
   EXPECT_EQ(w.wsign(1), 0.0f);
   EXPECT_EQ(s.dlink(1), 50.0f);
-  // d = xi, so c = 1 / 0.75 rounded to a float.
-  const real c = 1.0 / double(0.75f);
-  EXPECT_EQ(s.dwdp(1), dwdp_of(c));
+  // d = xi, so c = 1 / 0.75 = 1.33333337 (the float above 4/3); dwdp = dt c gc pconv =
+  // 0.25 x 1.33333337 x 32.2000008 x 144 = 1545.60009, the float 1545.6001.
+  EXPECT_EQ(s.dwdp(1), 1545.6001f);
   EXPECT_EQ(w.wexp(1), 0.0f);
-  const real t = 0.25 * double(s.dwdp(1));
-  EXPECT_EQ(s.cmat(1, 1), t);
-  EXPECT_EQ(s.cmat(2, 2), t);
-  EXPECT_EQ(s.cmat(1, 2), -t);
-  EXPECT_EQ(s.cmat(2, 1), -t);
+  // dt dwdp = 386.400024 on the diagonal, its negative off it.
+  EXPECT_EQ(s.cmat(1, 1), 386.400024f);
+  EXPECT_EQ(s.cmat(2, 2), 386.400024f);
+  EXPECT_EQ(s.cmat(1, 2), -386.400024f);
+  EXPECT_EQ(s.cmat(2, 1), -386.400024f);
   EXPECT_EQ(s.rhs(1), 0.0f);
   EXPECT_EQ(s.rhs(2), 0.0f);
 }
@@ -71,9 +69,10 @@ TEST_F(Links, ForwardFlowUsesTheFromNodeAndFriction) {
   Store& s = store;
   EXPECT_EQ(w.wsign(1), 1.0f);
   EXPECT_EQ(s.dlink(1), 48.0f);
-  EXPECT_EQ(s.dwdp(1), dwdp_of(1.0));  // c = 1
-  EXPECT_EQ(w.wexp(1), 9.0f);          // c * xi * w
-  EXPECT_EQ(s.rhs(2), 0.25f * 9.0f);   // the explicit flow enters node 2
+  // c = 1: dwdp = 0.25 x 32.2000008 x 144 = 1159.20003, the float 1159.20007.
+  EXPECT_EQ(s.dwdp(1), 1159.20007f);
+  EXPECT_EQ(w.wexp(1), 9.0f);         // c * xi * w
+  EXPECT_EQ(s.rhs(2), 0.25f * 9.0f);  // the explicit flow enters node 2
   EXPECT_EQ(s.rhs(1), -0.25f * 9.0f);
 }
 
@@ -85,15 +84,14 @@ TEST_F(Links, ReversalWithinAStepKeepsTheStartDirection) {
   coefficients();
   s.pvol(2) = 101.0f;
   new_flows(w);
-  const real reversed = (100.0 - 101.0) * double(dwdp_of(1.0)) + 9.0;
-  EXPECT_EQ(s.wlink(1), reversed);
-  ASSERT_LT(s.wlink(1), 0.0f);
+  // w' = (100 - 101) x 1159.20007 + 9.
+  EXPECT_EQ(s.wlink(1), -1150.20007f);
   coefficients();
   EXPECT_EQ(w.wsign(1), -1.0f);
   EXPECT_EQ(s.dlink(1), 52.0f);
-  const double dw = std::fabs(double(reversed));
-  const real d = (0.25 * 0.5 * 2.0 * dw) / (1.0 * 52.0 * 1.0 * 0.5 * 0.5) + 0.75;
-  EXPECT_EQ(s.dwdp(1), dwdp_of(real(1.0 / double(d))));
+  // d = 0.25 x 0.5 x 2 x 1150.20007 / (52 x 0.25) + 0.75 = 22.8692322, c = 0.0437268727,
+  // dwdp = 0.25 x 0.0437268727 x 32.2000008 x 144 = 50.6881905.
+  EXPECT_EQ(s.dwdp(1), 50.6881905f);
 }
 
 TEST_F(Links, ElevationDrivesFlowDownhill) {
@@ -101,49 +99,51 @@ TEST_F(Links, ElevationDrivesFlowDownhill) {
   s.zdh(1) = 10.0f;  // node 2 higher
   coefficients();
   new_flows(w);
-  const double c = real(1.0 / double(0.75f));
-  const real expected = -c * 0.25 * 50.0 * double(32.2f) * 10.0;
-  EXPECT_EQ(w.wexp(1), expected);
-  EXPECT_EQ(s.wlink(1), expected);
-  EXPECT_LT(s.wlink(1), 0.0f);  // from node 2 towards node 1
-  // Its explicit part enters node 1's row and leaves node 2's.
-  EXPECT_EQ(s.rhs(1), real(-0.25 * double(expected)));
-  EXPECT_EQ(s.rhs(2), real(0.25 * double(expected)));
+  // At rest c = 1.33333337 and the donor density is the mean, 50: wexp = -c dt dlink gc zdh
+  // = -1.33333337 x 0.25 x 50 x 32.2000008 x 10 = -5366.66699, from node 2 towards node 1.
+  EXPECT_EQ(w.wexp(1), -5366.66699f);
+  EXPECT_EQ(s.wlink(1), -5366.66699f);
+  // Its explicit part, dt wexp, enters node 1's row and leaves node 2's.
+  EXPECT_EQ(s.rhs(1), 1341.66675f);
+  EXPECT_EQ(s.rhs(2), -1341.66675f);
 }
 
-TEST_F(Links, AreaFactorAtMostOneHundredthClosesTheLink) {
-  struct Case {
-    real rlink;
-    bool open;
-  } cases[] = {
-      {0.01f, false},
-      {std::nextafter(0.01f, 1.0f), true},
-      {0.0f, false},
-      {-1.0f, false},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    Store& s = store;
-    s.rlink(1) = c.rlink;
-    s.wlink(1) = 12.0f;
-    s.zdh(1) = 10.0f;
-    coefficients();
-    s.pvol(1) = 500.0f;
-    new_flows(w);
-    if (c.open) {
-      EXPECT_GT(s.dwdp(1), 0.0f) << c.rlink;
-      EXPECT_NE(s.wlink(1), 0.0f) << c.rlink;
-      continue;
-    }
-    EXPECT_EQ(s.dwdp(1), 0.0f) << c.rlink;
-    EXPECT_EQ(w.wexp(1), 0.0f) << c.rlink;
-    EXPECT_EQ(s.wlink(1), 0.0f) << c.rlink;
-    for (int i = 1; i <= 2; ++i) {
-      EXPECT_EQ(s.rhs(i), 0.0f) << c.rlink;
-      for (int k = 1; k <= 2; ++k) EXPECT_EQ(s.cmat(i, k), 0.0f) << c.rlink;
-    }
+struct AreaFactor {
+  real rlink;
+  bool open;
+};
+
+class ClosedLinks : public Links, public ::testing::WithParamInterface<AreaFactor> {};
+
+// At most 0.01, the float nearest it included, closes the link: no coefficient, no term in the
+// system, and no flow at the end of the step whatever its start flow, pressures and rise.
+TEST_P(ClosedLinks, AreaFactorAtMostOneHundredthClosesTheLink) {
+  const AreaFactor& c = GetParam();
+  Store& s = store;
+  s.rlink(1) = c.rlink;
+  s.wlink(1) = 12.0f;
+  s.zdh(1) = 10.0f;
+  coefficients();
+  s.pvol(1) = 500.0f;
+  new_flows(w);
+  if (c.open) {
+    EXPECT_GT(s.dwdp(1), 0.0f);
+    EXPECT_NE(s.wlink(1), 0.0f);
+    return;
+  }
+  EXPECT_EQ(s.dwdp(1), 0.0f);
+  EXPECT_EQ(w.wexp(1), 0.0f);
+  EXPECT_EQ(s.wlink(1), 0.0f);
+  for (int i = 1; i <= 2; ++i) {
+    EXPECT_EQ(s.rhs(i), 0.0f);
+    for (int k = 1; k <= 2; ++k) EXPECT_EQ(s.cmat(i, k), 0.0f);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, ClosedLinks,
+                         ::testing::Values(AreaFactor{0.01f, false},
+                                           AreaFactor{std::nextafter(0.01f, 1.0f), true},
+                                           AreaFactor{0.0f, false}, AreaFactor{-1.0f, false}));
 
 }  // namespace
 }  // namespace cvsim

@@ -109,9 +109,7 @@ TEST(PressureEquation, BoundaryPenaltyHoldsOnlyIpfOne) {
   s.ipf(2) = 2;
   s.pvol(2) = 90.0f;
   assemble_pressure_system(w);
-  const double d1 = unheld.cmat(1, 1);
-  EXPECT_EQ(s.cmat(1, 1), real(1.0e20f * d1));
-  EXPECT_EQ(s.rhs(1), real(1.0e20f * d1 * 100.0));
+  EXPECT_NE(s.cmat(1, 1), unheld.cmat(1, 1));
   EXPECT_EQ(s.cmat(1, 2), unheld.cmat(1, 2));
   EXPECT_EQ(s.cmat(2, 1), unheld.cmat(2, 1));
   EXPECT_EQ(s.cmat(2, 2), unheld.cmat(2, 2));
@@ -122,6 +120,28 @@ TEST(PressureEquation, BoundaryPenaltyHoldsOnlyIpfOne) {
   // Node 2 draws on the held node: its pressure rises from 90 towards 100.
   EXPECT_GT(s.pvol(2), 90.0f);
   EXPECT_LT(s.pvol(2), 100.0f);
+}
+
+// The penalty row by hand: the diagonal 2.0 becomes 2 x 1.0e20f, exactly 2.0e20f, and rhs the
+// held pressure 100 times it, 2.0e22f; the off-diagonal entry and the other rows stay.
+TEST(PressureEquation, PenaltyScalesTheDiagonalAsAssembled) {
+  reset_store();
+  Store& s = store;
+  s.nvols = 2;
+  s.ipf(1) = 1;
+  s.ipf(2) = 2;
+  s.pvol(1) = 100.0f;
+  s.cmat(1, 1) = 2.0f;
+  s.cmat(1, 2) = -1.0f;
+  s.cmat(2, 2) = 3.0f;
+  s.rhs(1) = 7.0f;
+  s.rhs(2) = 5.0f;
+  boundary_penalty();
+  EXPECT_EQ(s.cmat(1, 1), 2.0e20f);
+  EXPECT_EQ(s.rhs(1), 2.0e22f);
+  EXPECT_EQ(s.cmat(1, 2), -1.0f);
+  EXPECT_EQ(s.cmat(2, 2), 3.0f);
+  EXPECT_EQ(s.rhs(2), 5.0f);
 }
 
 TEST(PressureEquation, SolvedPressureIsFlooredAtOneTenth) {

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "model/run_notes.h"
 #include "model/store.h"
 #include "support/sandbox.h"
 #include "textio/units.h"
@@ -87,13 +89,17 @@ TEST_F(Courout, CourantValuesOfEveryReportForAllSixtyLinks) {
 }
 
 // The steps after which a report is written, read from the growth of "cv.out" (each report
-// ends with a flush point).
+// ends with a flush point); the count of step reports, which the command line's trend and
+// figures follow, must grow by one exactly then.
 std::vector<int> report_steps(int steps) {
   std::vector<int> seen;
   for (int n = 1; n <= steps; ++n) {
     const long before = cvout_size();
+    const std::uint64_t reports = run_notes.step_reports;
     COUROUT();
-    if (cvout_size() > before) seen.push_back(n);
+    const bool grew = cvout_size() > before;
+    if (grew) seen.push_back(n);
+    EXPECT_EQ(run_notes.step_reports, reports + (grew ? 1 : 0)) << "step " << n;
   }
   return seen;
 }
@@ -122,7 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Schedule{"DeckCounter2Interval5", 2, 5, 14, {3, 8, 13}, 1},
                       Schedule{"Interval0", 0, 0, 6, {}, 6},
                       Schedule{"NegativeInterval", 0, -3, 6, {}, 6},
-                      Schedule{"IntervalLoweredBelowTheCounter", 3, 2, 6, {}, 9}),
+                      Schedule{"IntervalLoweredBelowTheCounter", 3, 2, 6, {}, 9},
+                      // The counter passes 0 after step 2 without a report: a counter of 0 does
+                      // not mean the step reported.
+                      Schedule{"CounterThroughZero", -2, 5, 8, {7}, 1},
+                      // The counter wraps from the largest int to the least, as a 32-bit
+                      // integer does, without undefined behaviour.
+                      Schedule{"CounterWraps", 2147483646, -2147483647 - 1, 3, {2}, 1}),
     [](const ::testing::TestParamInfo<Schedule>& p) { return std::string(p.param.name); });
 
 // One report of a two-node, two-link network, record by record.

@@ -9,29 +9,15 @@
 #include <limits>
 #include <string>
 
+#include "textio/fields.h"
+
 namespace cvsim {
 namespace {
 
-std::string I(int w, int v) {
-  std::string s(static_cast<std::size_t>(w), '?');
-  edit_i(s.data(), w, v);
-  return s;
-}
-std::string F(int w, int d, real v) {
-  std::string s(static_cast<std::size_t>(w), '?');
-  edit_f(s.data(), w, d, v);
-  return s;
-}
-std::string E(int w, int d, real v) {
-  std::string s(static_cast<std::size_t>(w), '?');
-  edit_e(s.data(), w, d, v);
-  return s;
-}
-std::string G(real v) {
-  std::string s(list_float_width, '?');
-  edit_list_float(s.data(), v);
-  return s;
-}
+using testing::E;
+using testing::F;
+using testing::G;
+using testing::I;
 
 const real inf = std::numeric_limits<real>::infinity();
 const real nan = std::numeric_limits<real>::quiet_NaN();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "model/run_end.h"
@@ -89,6 +90,23 @@ TEST_F(ListInput, SlashNullsAndRepeats) {
   EXPECT_EQ(c, 3);
 }
 
+// A repeat count is no stored integer: any count reads, and the copies beyond the list are
+// dropped. Leading zeros count for nothing.
+TEST_F(ListInput, RepeatCountsOfAnySize) {
+  deck("2147483648*7\n99999999999999999999999999*\n00000000000000000000003*4 5\n");
+  int a = 0, b = 0, c = 0, d = 0;
+  read_list(deck_unit, {a, b, c});
+  EXPECT_EQ(a + b + c, 21);
+  a = b = -1;
+  read_list(deck_unit, {a, b});
+  EXPECT_EQ(a, -1);
+  EXPECT_EQ(b, -1);
+  read_list(deck_unit, {a, b, c, d});
+  EXPECT_EQ(a, 4);
+  EXPECT_EQ(c, 4);
+  EXPECT_EQ(d, 5);
+}
+
 TEST_F(ListInput, FloatForms) {
   deck("1 -2. .5 +3.25e1 1.5D-2 -7E+2 1e-50 2\n0.1 0.01 1e38\n");
   real v[8];
@@ -127,6 +145,59 @@ TEST_F(ListInput, Texts) {
   EXPECT_EQ(q.view(), "1234567890123456");
 }
 
+// For r*v the first copy's target decides whether quotes delimit v: a quoted text that then
+// reaches a number is no number.
+TEST_F(ListInput, QuotedTextRepeatedIntoANumber) {
+  Text<4> t;
+  int a = 0;
+  EXPECT_EQ(failure("2*'a\nb' 5\n", {t, a}),
+            "cvsim: severe (64): input conversion error, unit 9, file d");
+  EXPECT_EQ(t.view(), "ab  ");
+}
+
+// A quoted text left open over many lines keeps no more than a text target can take.
+TEST_F(ListInput, OpenQuoteOverManyLinesNeedsBoundedRoom) {
+  std::string text = "'";
+  for (int k = 0; k < 2000; ++k) text += std::string(100, 'y') + "\n";
+  deck(text + "'\n");
+  Text<16> name;
+  read_list(deck_unit, {name});
+  EXPECT_EQ(name.view(), std::string(16, 'y'));
+  EXPECT_LE(in_unit(deck_unit).value.size(), std::size_t{text_target_room});
+}
+
+// A line of line_room characters (its line end not counted) reads as any line; one more is
+// the fatal 22, naming the unit, the file and the line, and so is a line that never ends.
+const std::string longest_line = std::string(line_room - 2, ' ') + "42";
+
+TEST_F(ListInput, LineOfTheLineRoom) {
+  deck("1\n" + longest_line + "\r\n3\n");
+  int a = 0, b = 0, c = 0;
+  read_list(deck_unit, {a});
+  read_list(deck_unit, {b});
+  read_list(deck_unit, {c});
+  EXPECT_EQ(a + b + c, 46);
+}
+
+TEST_F(ListInput, LineBeyondTheLineRoom) {
+  deck("1\n" + longest_line + "9\n");
+  int a = 0;
+  read_list(deck_unit, {a});
+  EXPECT_EQ(run_end_status([&] { read_list(deck_unit, {a}); }), exit_io_error);
+  EXPECT_EQ(sb_.errors(),
+            "cvsim: severe (22): input record too long, unit 9, file d\n"
+            "cvsim: d, line 2 is longer than 1048576 characters\n");
+}
+
+TEST(ListInputEndless, DeckThatNeverEndsALine) {
+  Sandbox sb;
+  std::filesystem::create_symlink("/dev/zero", sb.dir() / "zero");
+  connect_old(deck_unit, "zero");
+  int a = 0;
+  EXPECT_EQ(run_end_status([&] { read_list(deck_unit, {a}); }), exit_io_error);
+  EXPECT_EQ(sb.first_error_line(), "cvsim: severe (22): input record too long, unit 9, file zero");
+}
+
 TEST_F(ListInput, TextLines) {
   deck("\n0123456789ab\r\nlast line without end");
   Text<8> answer;
@@ -144,7 +215,9 @@ TEST_F(ListInput, CrLfLineEnds) {
   int a = 0, b = 0, c = 0;
   read_list(deck_unit, {a, b});
   read_list(deck_unit, {c});
-  EXPECT_EQ(a + b + c, 6);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(c, 3);
 }
 
 TEST_F(ListInput, EndOfFile) {
@@ -153,71 +226,96 @@ TEST_F(ListInput, EndOfFile) {
             "cvsim: severe (24): end-of-file during read, unit 9, file d");
 }
 
+enum class Kind { integer, floating, text };
+
 struct BadValue {
   const char* label;
   const char* text;
-  bool floating;
+  Kind target;
   int number;
 };
 
-class BadValues : public ::testing::TestWithParam<BadValue> {};
+class BadValues : public ListInput, public ::testing::WithParamInterface<BadValue> {};
 
 TEST_P(BadValues, EndTheRunWithTheirError) {
   const BadValue& c = GetParam();
-  Sandbox sb;
-  sb.write_file("d", c.text);
-  connect_old(deck_unit, "d");
   int i = 0;
   real r = 0;
-  const int status = run_end_status([&] {
-    if (c.floating)
-      read_list(deck_unit, {r});
-    else
-      read_list(deck_unit, {i});
-  });
-  EXPECT_EQ(status, exit_io_error);
+  Text<4> t;
+  const Target target = c.target == Kind::integer    ? Target(i)
+                        : c.target == Kind::floating ? Target(r)
+                                                     : Target(t);
   const std::string what =
       c.number == err_syntax ? "list-directed I/O syntax error" : "input conversion error";
-  EXPECT_EQ(sb.first_error_line(),
+  EXPECT_EQ(failure(c.text, {target}),
             "cvsim: severe (" + std::to_string(c.number) + "): " + what + ", unit 9, file d");
 }
+
+constexpr Kind I = Kind::integer, F = Kind::floating, T = Kind::text;
 
 INSTANTIATE_TEST_SUITE_P(
     ListInput, BadValues,
     ::testing::Values(
-        BadValue{"Letters", "abc\n", false, 64}, BadValue{"PointInInteger", "1.0\n", false, 64},
-        BadValue{"ExponentInInteger", "1e3\n", false, 64},
-        BadValue{"AboveIntRange", "2147483648\n", false, 64},
-        BadValue{"BelowIntRange", "-2147483649\n", false, 64},
-        BadValue{"QuotedInteger", "'7'\n", false, 64}, BadValue{"TrailingLetter", "1x\n", true, 64},
-        BadValue{"EmptyExponent", "1e\n", true, 64},
-        BadValue{"BeyondFloatRange", "4e38\n", true, 64}, BadValue{"SignAlone", "-\n", true, 64},
-        BadValue{"PointAlone", ".\n", true, 64}, BadValue{"Inf", "inf\n", true, 64},
-        BadValue{"Nan", "nan\n", true, 64}, BadValue{"QuotedFloat", "'2.5'\n", true, 64},
-        BadValue{"Complex", "(1,2)\n", true, 59}, BadValue{"Parenthesis", "3)\n", false, 59},
-        BadValue{"ZeroRepeat", "0*5\n", false, 59},
-        BadValue{"TextAfterQuote", "'ab'c\n", true, 59}),
+        BadValue{"Letters", "abc\n", I, 64}, BadValue{"PointInInteger", "1.0\n", I, 64},
+        BadValue{"ExponentInInteger", "1e3\n", I, 64},
+        BadValue{"AboveIntRange", "2147483648\n", I, 64},
+        BadValue{"BelowIntRange", "-2147483649\n", I, 64},
+        BadValue{"QuotedInteger", "'7'\n", I, 64}, BadValue{"TrailingLetter", "1x\n", F, 64},
+        BadValue{"EmptyExponent", "1e\n", F, 64}, BadValue{"BeyondFloatRange", "4e38\n", F, 64},
+        BadValue{"SignAlone", "-\n", F, 64}, BadValue{"PointAlone", ".\n", F, 64},
+        BadValue{"Inf", "inf\n", F, 64}, BadValue{"Nan", "nan\n", F, 64},
+        BadValue{"QuotedFloat", "'2.5'\n", F, 64}, BadValue{"Complex", "(1,2)\n", F, 59},
+        BadValue{"Parenthesis", "3)\n", I, 59}, BadValue{"ZeroRepeat", "0*5\n", I, 59},
+        BadValue{"ZerosRepeat", "000*5\n", I, 59},
+        // Quotes delimit only a text; in a number they are characters of it, and an open
+        // one does not run on into the next line.
+        BadValue{"TextAfterQuoteInFloat", "'ab'c\n", F, 64},
+        BadValue{"TextAfterQuoteInInteger", "'0'x\n", I, 64},
+        BadValue{"OpenQuoteInInteger", "'0\n", I, 64},
+        BadValue{"ParenthesisInQuotesInFloat", "'(1'\n", F, 59},
+        BadValue{"TextAfterQuoteInText", "'ab'c\n", T, 59}),
     [](const ::testing::TestParamInfo<BadValue>& p) { return std::string(p.param.label); });
 
-TEST(ListInputText, ClosingQuoteFollowedByTextIsASyntaxError) {
-  Sandbox sb;
-  sb.write_file("d", "'ab'c\n");
-  connect_old(deck_unit, "d");
-  Text<4> t;
-  EXPECT_EQ(run_end_status([&] { read_list(deck_unit, {t}); }), exit_io_error);
-  EXPECT_EQ(sb.first_error_line(),
-            "cvsim: severe (59): list-directed I/O syntax error, unit 9, file d");
-}
-
-TEST(ListInputText, LimitsOfTheIntegerRange) {
-  Sandbox sb;
-  sb.write_file("d", "2147483647 -2147483648 +5\n");
-  connect_old(deck_unit, "d");
+TEST_F(ListInput, LimitsOfTheIntegerRange) {
+  deck("2147483647 -2147483648 +5\n");
   int a = 0, b = 0, c = 0;
   read_list(deck_unit, {a, b, c});
   EXPECT_EQ(a, 2147483647);
   EXPECT_EQ(b, -2147483647 - 1);
   EXPECT_EQ(c, 5);
+}
+
+// A value's text converted alone (the command line's batch values) gives what the same text
+// read as a list-directed value gives: the same bits, or no value for a text the read refuses.
+// Each text is one value; a separator would end the value for the read (and "1,0" read as one
+// integer is 1), while a value converted alone takes no separator.
+TEST(ListConvert, ConvertingATextAloneIsReadingIt) {
+  const char* texts[] = {"0.01",         "1D-2", ".5",       "+3",     "-0",         "1e-50",
+                         "3.4028235e38", "4e38", "16777217", "0.1E+1", "2147483647", "2147483648",
+                         "-2147483648",  "1.5",  "1e3",      "abc",    "",           "nan",
+                         "0x10",         "5."};
+  for (const char* text : texts) {
+    for (bool integer : {false, true}) {
+      Sandbox sb;
+      sb.write_file("d", std::string(text) + "\n");
+      connect_old(deck_unit, "d");
+      real read_r = -7.0f, converted_r = -7.0f;
+      int read_i = -7, converted_i = -7;
+      const int status = run_end_status([&] {
+        if (integer)
+          read_list(deck_unit, {read_i});
+        else
+          read_list(deck_unit, {read_r});
+      });
+      const bool converted =
+          integer ? convert_integer(text, converted_i) : convert_real(text, converted_r);
+      // An empty line is skipped by a read, which then meets the end of the deck.
+      EXPECT_EQ(converted, status == -1) << text << (integer ? " as integer" : " as float");
+      EXPECT_EQ(converted_i, read_i) << text;
+      EXPECT_EQ(std::signbit(converted_r), std::signbit(read_r)) << text;
+      EXPECT_EQ(converted_r, read_r) << text;
+    }
+  }
 }
 
 }  // namespace

@@ -97,6 +97,17 @@ TEST(Units, WriteFailureAtTheEndOfTheRunIsReported) {
   EXPECT_EQ(sb.first_error_line(), "cvsim: severe (38): error during write, unit 10, file cv.out");
 }
 
+// A file that fails to close may have lost its last records: a failed write of its unit.
+TEST(Units, FailedCloseIsAFailedWrite) {
+  Sandbox sb;
+  sb.write_file("cv.out", "");
+  connect_old(report_unit, "cv.out");
+  // Closed behind the unit's back, the descriptor fails its close (EBADF).
+  ::close(out_unit(report_unit).fd);
+  EXPECT_FALSE(close_units());
+  EXPECT_EQ(sb.errors(), "cvsim: severe (38): error during write, unit 10, file cv.out\n");
+}
+
 TEST(Units, ConsoleEndIsUnitFiveStdin) {
   Sandbox sb("");
   int n = 0;

@@ -18,11 +18,25 @@ done
 work=$root/build/regress
 rm -rf "$work" && mkdir -p "$work/cases" "$work/runs"
 "$gen" --seed "$seed" --count "$n" --out "$work/cases"
+# A golden case holding "expected.change" shows a change from the frozen console program that
+# an issue asked for; the file says which and why. It is left out of the comparison and named.
+intended=()
 {
   printf '%s\n' "$work"/cases/case-*
-  for d in "$root"/tests/golden/*/; do [ -f "$d/answers" ] && echo "${d%/}"; done
+  for d in "$root"/tests/golden/*/; do
+    [ -f "$d/answers" ] || continue
+    if [ -f "$d/expected.change" ]; then
+      intended+=("$(basename "$d")")
+    else
+      echo "${d%/}"
+    fi
+  done
 } > "$work/list"
 total=$(wc -l < "$work/list")
+if [ ${#intended[@]} -gt 0 ]; then
+  echo "regress: ${#intended[@]} golden cases left out, their change intended (expected.change):"
+  printf '  %s\n' "${intended[@]}"
+fi
 xargs -P "$jobs" -n 20 bash "$root/tools/regress/compare_case.sh" "$ref" "$new" "$work/runs" \
   < "$work/list"
 

@@ -1,0 +1,41 @@
+// cvsim plot: pictures of a trend through gnuplot, with the script of each kept beside it.
+//
+// One picture for each of pressure, mass flow, temperature and quality against time, and void
+// fraction where a node is two-phase; a quantity with more curves than fit one legend is drawn
+// on pages of at most `curves_per_page`. The scripts are written first, so that they are there
+// even when gnuplot is not.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cvsim {
+
+inline constexpr int curves_per_page = 8;
+
+// Exit statuses of the command besides 0 (every picture drawn) and 64 (a usage error, such as
+// a --nodes list naming a node the trend does not have).
+inline constexpr int exit_plot_failed = 1;  // the trend unreadable, a file not written, a
+                                            // script that gnuplot refused
+inline constexpr int exit_plot_usage = 64;
+inline constexpr int exit_no_gnuplot = 69;  // gnuplot not found; the scripts are written
+
+struct PlotOptions {
+  std::string trend;                // the trend file
+  std::string out;                  // the pictures' folder; "" is the trend's own folder
+  std::string nodes, links;         // lists such as "1,3,5-8"; "" is every node, every link
+  bool svg = false;                 // an SVG beside each PNG
+  std::string gnuplot = "gnuplot";  // the program, searched on PATH
+};
+
+// Draws the pictures; each picture's name goes on `out`, each problem on `err`. Returns the
+// exit status.
+int plot(const PlotOptions& options, std::ostream& out, std::ostream& err);
+
+// Reads a list of numbers and ranges, "1,3,5-8", into ascending ids without repeats. False
+// with a message when it is not such a list.
+bool parse_id_list(std::string_view text, std::vector<int>& ids, std::string& error);
+
+}  // namespace cvsim

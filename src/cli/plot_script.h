@@ -1,0 +1,39 @@
+// The gnuplot script of one picture of a trend: curves of one quantity against time.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cvsim {
+
+// The size of every picture, in pixels (PNG) or points (SVG).
+inline constexpr int picture_width = 1200;
+inline constexpr int picture_height = 700;
+
+struct Curve {
+  std::string column;  // the trend's column, e.g. "p_3_psia"
+  std::string title;   // its legend entry, e.g. "node 3"
+};
+
+struct PlotPage {
+  std::string name;   // the script's and the pictures' name without extension: "pressure-2"
+  std::string title;  // the picture's title
+  std::string axis;   // the value axis title with its unit: "pressure (psia)"
+  std::vector<Curve> curves;
+  // A value axis from low to high; gnuplot's own range when low == high (a page whose curves
+  // all keep one value gets a range around it, which gnuplot would refuse as empty).
+  double low = 0.0, high = 0.0;
+};
+
+// The script that draws `page` from the trend at `data` (as named from the script's folder) as
+// name.png, and also as name.svg when `svg`, in the folder it runs in. The legend stands
+// outside the plot, at its right, so that it covers no curve.
+std::string gnuplot_script(const PlotPage& page, std::string_view data, bool svg);
+
+// `text` as a gnuplot string constant: in single quotes, each quote doubled, nothing else
+// special. False (and nothing written) when the text has a control character, which no gnuplot
+// string can hold.
+bool gnuplot_quoted(std::string_view text, std::string& out);
+
+}  // namespace cvsim

@@ -1,0 +1,220 @@
+// cvsim run: the command's options, the batches they form and the run they start.
+//
+// The batch values are converted by the list-directed rules of the console's batch prompt
+// (convert_integer, convert_real), so that `--dt 0.01` is the float a console answer of 0.01
+// gives, and `--steps 010` is ten steps as typed at the console, not an octal eight.
+#include "cli/run_command.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "cli/run_deck.h"
+#include "cli/run_request.h"
+#include "cli/usage.h"
+#include "textio/list_input.h"
+
+namespace cvsim {
+namespace {
+
+constexpr const char* run_about = "Run a deck in batches of steps, without the console dialogue";
+
+constexpr const char* run_footer =
+    "Each batch starts with --steps and takes the --dt and --print that follow it. Without\n"
+    "batches the run reads the deck and writes the model report only. \"cv.out\", \"cv.set\" and\n"
+    "the step reports on standard output are those of a console run given the same answers;\n"
+    "a summary of the run follows on standard error. --trend writes the state of every node\n"
+    "and link as CSV, at the model's full precision: a row for the initial state and one for\n"
+    "each step that writes a step report, or each K-th step with --every K; every other output\n"
+    "stays as it is without it.\n"
+    "\n"
+    "--save writes the run's whole state after its last batch; --restart goes on from it\n"
+    "exactly, without the deck, its \"cv.out\" holding the step reports after the saved step\n"
+    "only (docs/restart.md). --schedule sets boundary pressures and enthalpies, heat inputs\n"
+    "and area factors from a CSV table against time at every step (docs/schedule.md).\n"
+    "\n"
+    "Exit status: 0 normal end, 1 fatal input/output error, 2 deck rejected, 3 singular\n"
+    "pressure system, 64 usage error, 65 restart file or schedule refused.\n"
+    "\n"
+    "Example:\n"
+    "  cvsim run examples/three-node.deck --steps 100 --dt 0.01 --print 10 --dir out\n"
+    "  cvsim run examples/heated-boil.deck --steps 2000 --dt 0.01 --print 100 --dir out \\\n"
+    "      --trend out/trend.csv";
+
+// The options as CLI11 collects them; the batch values stay text until batches_of converts
+// them in the order they were given.
+struct RunOptions {
+  RunRequest request;
+  bool no_summary = false;
+  std::string every;  // converted like a batch value
+  std::vector<std::string> steps, dt, print;
+  const CLI::Option* steps_option = nullptr;
+  const CLI::Option* dt_option = nullptr;
+  const CLI::Option* print_option = nullptr;
+};
+
+// The model's real type in a message: a 32-bit float, or a 64-bit double in the double build.
+constexpr const char* real_words = real_name == "single" ? "32-bit float" : "64-bit double";
+
+// Why a batch value's text did not convert: a number its type cannot hold, or no
+// number at all. The text has failed convert_integer or convert_real, which take signs,
+// digits and, for a float, a point and an exponent of E or D; what else strtod reads (hex,
+// inf, nan) is no number here.
+std::string not_a_value(std::string text, bool integer) {
+  const std::string quoted = "'" + text + "'";
+  const bool numeric =
+      text.find_first_not_of(integer ? "+-0123456789" : "+-0123456789.eEdD") == std::string::npos;
+  for (char& c : text) {
+    if (c == 'd' || c == 'D') c = 'e';
+  }
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(text.c_str(), &end);
+  const bool too_large = errno == ERANGE;  // beyond even a double's range: still a number
+  if (numeric && !text.empty() && *end == '\0' && (std::isfinite(value) || too_large)) {
+    return quoted + " is beyond the range of a " + (integer ? "32-bit integer" : real_words);
+  }
+  return quoted + " is not " + (integer ? "a whole number" : "a number (for example 0.01 or 1e-2)");
+}
+
+int to_steps(const std::string& text) {
+  int n = 0;
+  if (!convert_integer(text, n)) throw CLI::ValidationError("--steps", not_a_value(text, true));
+  if (n < 1) throw CLI::ValidationError("--steps", text + ": a batch has at least 1 step");
+  return n;
+}
+
+real to_dt(const std::string& text) {
+  real dt = 0.0f;
+  if (!convert_real(text, dt)) throw CLI::ValidationError("--dt", not_a_value(text, false));
+  return dt;
+}
+
+int to_print(const std::string& text) {
+  int mprt = 0;
+  if (!convert_integer(text, mprt)) throw CLI::ValidationError("--print", not_a_value(text, true));
+  return mprt;
+}
+
+// --every K, converted as a batch's integers are: a whole number of steps, at least 1.
+int to_every(const std::string& text) {
+  int k = 0;
+  if (!convert_integer(text, k)) throw CLI::ValidationError("--every", not_a_value(text, true));
+  if (k < 1) throw CLI::ValidationError("--every", text + ": a row every K steps, K at least 1");
+  return k;
+}
+
+// A batch value given before any --steps, or twice in one batch.
+[[noreturn]] void misplaced(const char* name, std::size_t batch) {
+  if (batch == 0) {
+    throw CLI::ValidationError(name, "comes before any --steps: each batch starts with --steps N");
+  }
+  throw CLI::ValidationError(name, "given twice in batch " + std::to_string(batch) +
+                                       ": start the next batch with --steps N");
+}
+
+void require_dt(const std::vector<Batch>& batches, bool has_dt) {
+  if (batches.empty() || has_dt) return;
+  throw CLI::ValidationError("--dt", "missing in batch " + std::to_string(batches.size()) +
+                                         " (--steps " + std::to_string(batches.back().steps) +
+                                         "): every batch needs its time step");
+}
+
+// The batches in the order given: --steps opens a batch; --dt, which every batch needs, and
+// --print, which defaults to the deck's print interval, belong to the batch open.
+std::vector<Batch> batches_of(const CLI::App& run, const RunOptions& o) {
+  std::vector<Batch> batches;
+  std::size_t n_steps = 0, n_dt = 0, n_print = 0;
+  bool has_dt = false;
+  for (const CLI::Option* option : run.parse_order()) {
+    if (option == o.steps_option) {
+      require_dt(batches, has_dt);
+      batches.push_back(Batch{.steps = to_steps(o.steps[n_steps++]), .dt = 0.0f, .print = {}});
+      has_dt = false;
+    } else if (option == o.dt_option) {
+      if (batches.empty() || has_dt) misplaced("--dt", batches.size());
+      batches.back().dt = to_dt(o.dt[n_dt++]);
+      has_dt = true;
+    } else if (option == o.print_option) {
+      if (batches.empty() || batches.back().print) misplaced("--print", batches.size());
+      batches.back().print = to_print(o.print[n_print++]);
+    }
+  }
+  require_dt(batches, has_dt);
+  return batches;
+}
+
+// One value per occurrence, every occurrence kept: the batch options repeat once per batch.
+CLI::Option* add_batch_option(CLI::App& run, const char* name, std::vector<std::string>& into,
+                              const char* type, const char* help) {
+  return run.add_option(name, into, help)
+      ->type_name(type)
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+void add_options(CLI::App& run, RunOptions& o) {
+  run.add_option("DECK", o.request.deck,
+                 "The input deck: a path of any length (with --restart, checked against it)")
+      ->type_name("");
+  o.steps_option =
+      add_batch_option(run, "--steps", o.steps, "N", "Start a batch of N steps (N at least 1)");
+  o.dt_option = add_batch_option(run, "--dt", o.dt, "S", "The batch's time step, s");
+  o.print_option = add_batch_option(run, "--print", o.print, "M",
+                                    "The batch's print interval, steps (default: the deck's)");
+  run.add_option("--dir", o.request.dir,
+                 "Folder for cv.out and cv.set (default: the current one; made if missing)")
+      ->type_name("DIR");
+  for (const auto& [name, into, help] :
+       {std::tuple{"--save", &o.request.save,
+                   "After the last batch, write the run's whole state to FILE, a restart file"},
+        std::tuple{"--restart", &o.request.restart,
+                   "Go on from the run saved in FILE; DECK is then not needed"},
+        std::tuple{"--schedule", &o.request.schedule,
+                   "Set boundary values at every step from the table (CSV) in FILE"}}) {
+    run.add_option(name, *into, help)->type_name("FILE");
+  }
+  CLI::Option* trend =
+      run.add_option("--trend", o.request.trend,
+                     "Write the run's history to FILE as CSV: the initial state and each "
+                     "reported step")
+          ->type_name("FILE");
+  run.add_option("--every", o.every, "With --trend: a row every K-th step instead")
+      ->type_name("K")
+      ->needs(trend);
+  run.add_flag("--overwrite", o.request.overwrite,
+               "Replace a cv.set or a --save file left by an earlier run");
+  run.add_flag("--no-summary", o.no_summary, "No summary on standard error after the last batch");
+}
+
+}  // namespace
+
+void add_run_command(CLI::App& app, int& status) {
+  CLI::App* run = app.add_subcommand("run", run_about);
+  run->group("Commands");
+  set_usage(*run,
+            "cvsim run (DECK | [DECK] --restart FILE) [--steps N --dt S [--print M]]... "
+            "[--schedule FILE] [--save FILE] [--dir DIR] [--trend FILE [--every K]] "
+            "[--overwrite] [--no-summary]");
+  run->footer(run_footer);
+  auto options = std::make_shared<RunOptions>();
+  add_options(*run, *options);
+  run->callback([&status, options, run] {
+    RunRequest request = options->request;
+    if (request.deck.empty() && request.restart.empty()) {
+      throw CLI::RequiredError("DECK is required, or --restart FILE",
+                               CLI::ExitCodes::RequiredError);
+    }
+    request.batches = batches_of(*run, *options);
+    request.summary = !options->no_summary;
+    if (!options->every.empty()) request.every = to_every(options->every);
+    status = run_deck(request);
+  });
+}
+
+}  // namespace cvsim

@@ -1,0 +1,78 @@
+// The messages of a command-line run that ends other than normally.
+#include "cli/run_messages.h"
+
+#include <charconv>
+
+#include "model/run_notes.h"
+#include "model/store.h"
+
+namespace cvsim {
+namespace {
+
+std::string text_of(real x) {
+  char digits[32];
+  return std::string(digits, std::to_chars(digits, digits + sizeof digits, x).ptr);
+}
+
+// "step 5 of batch 2 (step 105 of the run, t = 1.05 s)"
+std::string step_of(const RunPosition& at) {
+  return "step " + std::to_string(at.step) + " of batch " + std::to_string(at.batch) + " (step " +
+         std::to_string(at.run_step) + " of the run, t = " + text_of(store.time) + " s)";
+}
+
+// The blanks of a list-directed record (its leading blank, the integer fields' padding)
+// closed up: " link           1 names no node:           3" reads "link 1 names no node: 3".
+std::string closed_up(std::string_view record) {
+  std::string words;
+  for (char c : record) {
+    if (c == ' ' && (words.empty() || words.back() == ' ')) continue;
+    words.push_back(c);
+  }
+  if (!words.empty() && words.back() == ' ') words.pop_back();
+  return words;
+}
+
+bool has_open_link(int node) {
+  for (int l = 1; l <= store.links; ++l) {
+    const bool touches = store.from(l) == node || store.tooo(l) == node;
+    if (touches && store.rlink(l) > closed_rlink) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string rejected_deck_message(const std::string& deck, std::string_view console) {
+  std::string reasons;
+  while (!console.empty()) {
+    const std::size_t end = console.find('\n');
+    const std::string words = closed_up(console.substr(0, end));
+    if (!words.empty()) reasons += (reasons.empty() ? ": " : "; ") + words;
+    console.remove_prefix(end == std::string_view::npos ? console.size() : end + 1);
+  }
+  return deck + ": error: deck rejected" + reasons + "\n";
+}
+
+std::string singular_message(const RunPosition& at) {
+  const int row = run_notes.singular_row;
+  std::string text = "cvsim run: singular pressure system in " + step_of(at) +
+                     ": the pivot of row " + std::to_string(row) + ", the equation of node " +
+                     std::to_string(row) + ", is 1.0e-05 or less\n";
+  if (row >= 1 && row <= store.nvols) {
+    if (!(store.vol(row) > 0.0f)) {
+      text += "  node " + std::to_string(row) + " has a zero volume: " + text_of(store.vol(row)) +
+              " ft3\n";
+    }
+    if (!has_open_link(row)) {
+      text += "  node " + std::to_string(row) + " is closed off: it has no open link\n";
+    }
+  }
+  return text + "  usual causes: a node closed off from the network, a zero volume, or a " +
+         "time step far too large for the network (this batch's: " + text_of(store.dt) + " s)\n";
+}
+
+std::string stopped_message(const RunPosition& at) {
+  return "cvsim run: the run stopped in " + step_of(at) + "\n";
+}
+
+}  // namespace cvsim

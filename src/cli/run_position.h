@@ -1,0 +1,17 @@
+// Where a command-line run is: the batch in hand, its step, and the step of the whole run.
+#pragma once
+
+#include <cstdint>
+
+namespace cvsim {
+
+struct RunPosition {
+  int batch = 0;               // the batch in hand, from 1; 0 before the first
+  int batches = 0;             // batches of the run
+  int step = 0;                // the step of the batch in hand, from 1
+  int batch_steps = 0;         // steps of the batch in hand
+  std::int64_t run_step = 0;   // the step of the run in hand, from 1; 0 before the first
+  std::int64_t run_steps = 0;  // steps of all batches
+};
+
+}  // namespace cvsim

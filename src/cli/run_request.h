@@ -1,0 +1,32 @@
+// What `cvsim run` is asked to do: the deck, its batches of steps, the output folder, the flags.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/store.h"
+
+namespace cvsim {
+
+// One batch: what a console run reads at one batch prompt.
+struct Batch {
+  int steps = 0;             // at least 1
+  real dt = 0.0f;            // s, converted as the console converts its answer
+  std::optional<int> print;  // mprt; none: the deck's print interval
+};
+
+struct RunRequest {
+  std::string deck;            // the path as given; may be empty with `restart`
+  std::vector<Batch> batches;  // in order; none runs the input phase only
+  std::string dir;             // the folder of "cv.out" and "cv.set"; empty: the current one
+  bool overwrite = false;      // a "cv.set" or restart file left by an earlier run may be replaced
+  std::string save;            // the restart file to write after the last batch; empty: none
+  std::string restart;         // the restart file to continue from; empty: start from the deck
+  std::string schedule;        // the schedule of boundary values; empty: none
+  bool summary = true;         // the summary on standard error after the last batch
+  std::string trend;           // the trend file (--trend); empty: none
+  int every = 0;               // a trend row every every-th step; 0: each reported step
+};
+
+}  // namespace cvsim

@@ -1,0 +1,24 @@
+// Saving the restart file without destroying a user's file: the target checked before the first
+// step, and the file written beside it and moved into place in one step.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cli/file_problem.h"
+#include "cli/restart.h"
+
+namespace cvsim {
+
+// Before the first step: whether `path` may receive the restart file when the run ends. Refuses
+// an existing file unless `overwrite`, a directory, and a folder that does not exist or cannot
+// be written, so that a long run never ends unable to save.
+std::optional<FileProblem> check_save_target(const std::string& path, bool overwrite);
+
+// Writes the restart file: into a new temporary file beside `path`, then moved onto `path` in
+// one step, so that a failed write leaves whatever was there. Without `overwrite` an existing
+// `path` is never replaced, even one that appeared during the run.
+std::optional<FileProblem> save_restart(const std::string& path, const RestartInfo& position,
+                                        bool overwrite);
+
+}  // namespace cvsim

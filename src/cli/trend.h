@@ -1,0 +1,90 @@
+// The trend of a run: the network's state as CSV, one row for the initial state and one after
+// each chosen step, every value the shortest decimal that reads back to the stored number.
+//
+// Reads `time`, `nvols`, `links`, `pvol`, `hvol`, `tvol`, `xvol`, `dvol`, `alpha`, `wlink` and
+// the count of step reports COUROUT keeps in run_notes; writes only its own file. A failed write
+// is reported on standard error and ends the run with exit status 1 (exit_io_error); no row is
+// dropped silently.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/store.h"
+
+namespace cvsim {
+
+// The file's columns, left to right: `step`, `time_s`, then for each node i `p_i_psia`,
+// `h_i_Btu_lbm`, `T_i_degF`, `x_i`, `rho_i_lbm_ft3`, `alpha_i`, then for each link l
+// `w_l_lbm_s`. The units are in the names, so that a spreadsheet or pandas reads the file
+// without options; `rho` is the density of the state functions, the step report's "dc".
+class Trend {
+ public:
+  Trend() = default;
+  ~Trend();
+  Trend(const Trend&) = delete;
+  Trend& operator=(const Trend&) = delete;
+
+  // Opens the file for writing, creating it when missing, before the run reads its deck, so
+  // that a name that cannot be written stops the run before anything else is written. An
+  // existing file keeps its contents until start(). `every` > 0 writes a row after every
+  // every-th step; 0 after every step that writes a step report. False when the file cannot be
+  // opened; the message is on standard error and in error().
+  bool open(std::string_view path, int every);
+
+  // Empties the file, then writes the header row and the row of step 0, from the store as the
+  // input phase left it.
+  void start();
+
+  // For a continuation from a restart file: empties the file and writes the header row alone.
+  // The rows that follow are those the saved run would have written after its last step, so
+  // that the saved run's trend and this one's rows after the header are its whole trend.
+  void go_on();
+
+  // After step `step` of the run (counted from 1 over all batches): its row, if the schedule
+  // takes it. A reported step is also a flush point, as it is for "cv.out".
+  void after_step(std::int64_t step);
+
+  // Writes what is buffered and closes the file; false when that failed (reported). A file
+  // that open() created and start() never reached is removed: a run that ended before its
+  // first step leaves no trend, and an earlier trend of that name as it was. Safe to call
+  // again, and on a trend that never opened.
+  bool close();
+
+  bool is_open() const { return fd_ >= 0; }
+  const std::string& error() const { return error_; }
+
+ private:
+  // Room for one record: a field of any kind (the step, a real of either precision, a column
+  // name) fits in 32 characters, and a row has 2 + 6 * maxnodes + maxlinks fields.
+  static constexpr std::size_t field_room = 32;
+  static constexpr std::size_t record_room = (2 + 6 * maxnodes + maxlinks) * (field_room + 1);
+  static constexpr std::size_t buffer_room = 1 << 16;
+  static_assert(buffer_room >= 2 * record_room);
+
+  void write_header();
+  void write_row(std::int64_t step);
+  void begin_record();
+  void separate();
+  void append(std::string_view text);
+  template <class Number>
+  void append_number(Number value);
+  void end_record();
+  bool write_buffer();
+  void flush_or_end();
+  void report(const char* what, int error_number);
+
+  int fd_ = -1;
+  int every_ = 0;
+  bool created_ = false;  // open() made the file
+  bool started_ = false;
+  std::uint64_t reports_seen_ = 0;  // run_notes.step_reports after the last step seen
+  std::string path_;
+  std::string error_;
+  std::size_t used_ = 0;
+  char buf_[buffer_room];
+};
+
+}  // namespace cvsim

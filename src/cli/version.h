@@ -1,0 +1,16 @@
+// The program's version and the precision of its build, for `cvsim --version`.
+#pragma once
+
+#include <string_view>
+
+#include "model/store.h"
+
+namespace cvsim {
+
+// The console program as released is 1.0; 1.1 adds the command line beside it.
+inline constexpr std::string_view cvsim_version = "1.1.0";
+
+// The precision of the build is real_name ("single" or "double", model/real_type.h), the name
+// that the header choosing `real` gives it.
+
+}  // namespace cvsim

@@ -1,0 +1,94 @@
+# The command line's frame, run as a user runs it: help and version on standard output with
+# status 0, every usage error on standard error with its usage line and status 64.
+# PROGRAM names the program's target (cvsim when not given).
+function(cvsim_cli_case name status)
+  cmake_parse_arguments(CASE "" "STDOUT;STDERR;PROGRAM" "ARGS" ${ARGN})
+  string(REPLACE ";" "|" joined "${CASE_ARGS}")
+  if(NOT CASE_PROGRAM)
+    set(CASE_PROGRAM cvsim)
+  endif()
+  add_test(NAME cli.${name}
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${CASE_PROGRAM}> -DWORK=${CMAKE_CURRENT_BINARY_DIR}/cli/${name}
+            -DARGS=${joined} -DSTATUS=${status} -DSTDOUT=${CASE_STDOUT} -DSTDERR=${CASE_STDERR}
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/cli_case.cmake)
+endfunction()
+
+set(example "Example:\n  cvsim (run|check) examples/three-node.deck")
+cvsim_cli_case(help 0 ARGS --help
+  STDOUT "^cvsim: .*\nUsage: cvsim COMMAND.*Commands:\n  run .*\n  check .*${example}")
+cvsim_cli_case(help_short 0 ARGS -h STDOUT "Usage: cvsim COMMAND")
+cvsim_cli_case(run_help 0 ARGS run --help
+  STDOUT "Usage: cvsim run \\(DECK \\| \\[DECK\\] --restart FILE\\) \\[--steps N --dt S \\[--print M\\]\\]\\.\\.\\. \\[--schedule FILE\\] \\[--save FILE\\] \\[--dir DIR\\] \\[--trend FILE \\[--every K\\]\\] \\[--overwrite\\] \\[--no-summary\\]\n.*DECK .*--steps N .*--dt S .*--print M .*--dir DIR .*--save FILE .*--restart FILE .*--schedule FILE .*--trend FILE .*--every K .*--overwrite .*--no-summary .*Exit status: 0 .* 64 usage error, 65 restart file or schedule refused\\..*${example} --steps 100 --dt 0.01 --print 10 --dir out\n  cvsim run examples/heated-boil.deck --steps 2000 --dt 0.01 --print 100 --dir out \\\\\n      --trend out/trend.csv\n$")
+cvsim_cli_case(check_help 0 ARGS check --help STDOUT "Usage: cvsim check DECK\n.*${example}\n$")
+cvsim_cli_case(version 0 ARGS --version STDOUT "^cvsim [0-9]+\\.[0-9]+\\.[0-9]+, single precision\n$")
+
+# Usage errors: the message, then the usage line of the command the arguments chose.
+set(run_usage "\nUsage: cvsim run \\(DECK .*\nRun 'cvsim run --help' for the options and an example\\.\n$")
+cvsim_cli_case(unknown_option 64 ARGS --bogus
+  STDERR "^cvsim: error: The following argument was not expected: --bogus\nUsage: cvsim COMMAND")
+cvsim_cli_case(unknown_command 64 ARGS frobnicate
+  STDERR "^cvsim: error: .*frobnicate\nUsage: cvsim COMMAND")
+cvsim_cli_case(no_command 64 ARGS -- STDERR "^cvsim: error: no command given: run, check or plot\nUsage:")
+cvsim_cli_case(run_unknown_option 64 ARGS run d.deck --steps 1 --dt 1 --bogus
+  STDERR "^cvsim run: error: The following argument was not expected: --bogus${run_usage}")
+cvsim_cli_case(run_no_deck 64 ARGS run --steps 1 --dt 1 STDERR "^cvsim run: error: DECK is required, or --restart FILE${run_usage}")
+cvsim_cli_case(run_two_decks 64 ARGS run a.deck b.deck STDERR "not expected: b.deck${run_usage}")
+cvsim_cli_case(run_value_missing 64 ARGS run d.deck --steps STDERR "^cvsim run: error: --steps: .*missing${run_usage}")
+cvsim_cli_case(run_dir_missing 64 ARGS run d.deck --dir STDERR "^cvsim run: error: --dir: .*missing${run_usage}")
+cvsim_cli_case(run_steps_letters 64 ARGS run d.deck --steps ten --dt 1
+  STDERR "^cvsim run: error: --steps: 'ten' is not a whole number${run_usage}")
+cvsim_cli_case(run_steps_octal_looking 64 ARGS run d.deck --steps 0x10 --dt 1
+  STDERR "^cvsim run: error: --steps: '0x10' is not a whole number${run_usage}")
+cvsim_cli_case(run_steps_zero 64 ARGS run d.deck --steps 0 --dt 1
+  STDERR "^cvsim run: error: --steps: 0: a batch has at least 1 step${run_usage}")
+cvsim_cli_case(run_steps_too_many 64 ARGS run d.deck --steps 2147483648 --dt 1
+  STDERR "^cvsim run: error: --steps: '2147483648' is beyond the range of a 32-bit integer${run_usage}")
+cvsim_cli_case(run_dt_comma 64 ARGS run d.deck --steps 5 --dt 0,01
+  STDERR "^cvsim run: error: --dt: '0,01' is not a number \\(for example 0.01 or 1e-2\\)${run_usage}")
+cvsim_cli_case(run_dt_nan 64 ARGS run d.deck --steps 5 --dt nan STDERR "'nan' is not a number")
+cvsim_cli_case(run_dt_too_large 64 ARGS run d.deck --steps 5 --dt 1d39
+  STDERR "^cvsim run: error: --dt: '1d39' is beyond the range of a 32-bit float${run_usage}")
+cvsim_cli_case(run_print_decimal 64 ARGS run d.deck --steps 5 --dt 1 --print 2.5
+  STDERR "^cvsim run: error: --print: '2.5' is not a whole number${run_usage}")
+cvsim_cli_case(run_dt_before_steps 64 ARGS run d.deck --dt 0.01 --steps 5
+  STDERR "^cvsim run: error: --dt: comes before any --steps: each batch starts with --steps N${run_usage}")
+cvsim_cli_case(run_print_before_steps 64 ARGS run d.deck --print 5 --steps 5 --dt 1
+  STDERR "^cvsim run: error: --print: comes before any --steps")
+cvsim_cli_case(run_dt_twice 64 ARGS run d.deck --steps 5 --dt 1 --dt 2
+  STDERR "^cvsim run: error: --dt: given twice in batch 1: start the next batch with --steps N${run_usage}")
+cvsim_cli_case(run_print_twice 64 ARGS run d.deck --steps 5 --dt 1 --steps 3 --dt 1 --print 1 --print 2
+  STDERR "^cvsim run: error: --print: given twice in batch 2")
+cvsim_cli_case(run_batch_without_dt 64 ARGS run d.deck --steps 5 --dt 1 --steps 7 --print 2
+  STDERR "^cvsim run: error: --dt: missing in batch 2 \\(--steps 7\\): every batch needs its time step${run_usage}")
+cvsim_cli_case(check_no_deck 64 ARGS check
+  STDERR "^cvsim check: error: DECK is required\nUsage: cvsim check DECK\n")
+
+# The double program names its precision, and its own range, the same way.
+if(cvsim_double_too)
+  cvsim_cli_case(version_double 0 PROGRAM cvsim_double ARGS --version
+    STDOUT "^cvsim [0-9]+\\.[0-9]+\\.[0-9]+, double precision\n$")
+  cvsim_cli_case(run_dt_too_large_double 64 PROGRAM cvsim_double ARGS run d.deck --steps 5 --dt 1d309
+    STDERR "^cvsim run: error: --dt: '1d309' is beyond the range of a 64-bit double${run_usage}")
+endif()
+
+# cvsim plot: its help, and its usage errors before any file is read.
+set(plot_usage "\nUsage: cvsim plot TREND \\[--out DIR\\] \\[--nodes LIST\\] \\[--links LIST\\] \\[--svg\\]\nRun 'cvsim plot --help' for the options and an example\\.\n$")
+cvsim_cli_case(plot_help 0 ARGS plot --help
+  STDOUT "Usage: cvsim plot TREND .*TREND .*--out DIR .*--nodes LIST .*--links LIST .*--svg .*gnuplot-nox.*Exit status: 0 .* 69 gnuplot not installed.*Example:\n  cvsim plot out/trend.csv --out out/plots --nodes 1-3\n$")
+cvsim_cli_case(plot_no_trend 64 ARGS plot STDERR "^cvsim plot: error: TREND is required${plot_usage}")
+cvsim_cli_case(plot_bad_list 64 ARGS plot t.csv --nodes 1,,2
+  STDERR "^cvsim plot: error: --nodes: '' is not a number or a range such as 5-8${plot_usage}")
+cvsim_cli_case(plot_backward_range 64 ARGS plot t.csv --links 9-3
+  STDERR "^cvsim plot: error: --links: '9-3' is not a number or a range such as 5-8${plot_usage}")
+cvsim_cli_case(plot_no_such_trend 1 ARGS plot t.csv
+  STDERR "^cvsim plot: cannot read the trend file 't.csv': No such file or directory\n$")
+
+# cvsim run --trend and --every: the values they take.
+cvsim_cli_case(run_every_without_trend 64 ARGS run d.deck --steps 5 --dt 1 --every 2
+  STDERR "^cvsim run: error: --every requires --trend${run_usage}")
+cvsim_cli_case(run_every_zero 64 ARGS run d.deck --steps 5 --dt 1 --trend t.csv --every 0
+  STDERR "^cvsim run: error: --every: 0: a row every K steps, K at least 1${run_usage}")
+cvsim_cli_case(run_every_letters 64 ARGS run d.deck --steps 5 --dt 1 --trend t.csv --every ten
+  STDERR "^cvsim run: error: --every: 'ten' is not a whole number${run_usage}")
+cvsim_cli_case(run_trend_missing 64 ARGS run d.deck --trend
+  STDERR "^cvsim run: error: --trend: .*missing${run_usage}")

@@ -1,0 +1,41 @@
+// Runs the command line in-process, in the current Sandbox, as `cvsim ARGS...` would run, and
+// the decks and console runs the command's tests compare it with.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cvsim::testing {
+
+// The exit status; the streams are the Sandbox's files.
+int run_command(const std::vector<std::string>& args);
+
+// The args as `cvsim run DECK --steps N --dt S --print M ...`, from (steps, dt, mprt).
+struct Answer {
+  int steps;
+  float dt;
+  int mprt;
+};
+std::vector<std::string> run_args(const std::string& deck, const std::vector<Answer>& batches);
+
+// The shortest text that reads back to the same float.
+std::string shortest(float x);
+
+// The lines, each ended by a line feed.
+std::string text_of(const std::vector<std::string>& lines);
+
+// The three-node example deck (iset 0) with its three node records replaced.
+std::vector<std::string> three_node_with(const std::vector<std::string>& nodes);
+
+// "cv.out" of a console run of `deck`, named d.deck, with the batch answers after its name.
+std::string console_cv_out(const std::vector<std::string>& deck, const std::string& answers);
+
+struct RunResult {
+  int status;
+  std::string out, err, cv_out;
+};
+
+// `cvsim run d.deck ARGS...` in a fresh Sandbox holding the deck as d.deck.
+RunResult run_deck_with(const std::vector<std::string>& deck, std::vector<std::string> args);
+
+}  // namespace cvsim::testing

@@ -1,0 +1,294 @@
+// The restart file: every saved bit reads back, hostile files are refused with a located
+// message and leave the run's state alone, saving never destroys a file, and the deck check.
+#include "cli/restart.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <random>
+
+#include "cli/network_check.h"
+#include "cli/save_restart.h"
+#include "cli/version.h"
+#include "input/cvi_run.h"
+#include "input/cvi_vars.h"
+#include "step/cv.h"
+#include "support/sandbox.h"
+
+namespace cvsim {
+namespace {
+
+using testing::Sandbox;
+
+// Every field of the input routine's variables; a byte compare would also compare the
+// padding after the title, which a copy need not keep.
+void expect_same_vars(const CviVars& a, const CviVars& b) {
+  EXPECT_EQ(a.deck.view(), b.deck.view());
+  EXPECT_EQ(a.quit.view(), b.quit.view());
+  EXPECT_EQ(a.iset, b.iset);
+  EXPECT_EQ(a.title.view(), b.title.view());
+  EXPECT_EQ(a.nbnd, b.nbnd);
+  EXPECT_EQ(a.j, b.j);
+  EXPECT_EQ(a.nsgsextn, b.nsgsextn);
+  EXPECT_EQ(a.nsgsexte, b.nsgsexte);
+}
+
+// The three-node example after its input phase and seven steps without a report.
+std::string three_node_restart_text() {
+  run_cvi({.deck = three_node_deck()});
+  store.mprt = 1000;
+  store.dt = 0.01f;
+  for (int k = 0; k < 7; ++k) {
+    advance_time();
+    CV();
+  }
+  return restart_text({7, 10, {"q_2"}});
+}
+
+// Every byte of the store, cvi_vars and the position, set from a random stream (NaNs with
+// payloads, subnormals, negative zeros and all), must come back: a quantity the list forgot
+// would come back as zero.
+TEST(Restart, EveryBitOfTheStateReadsBack) {
+  std::mt19937 gen(12);
+  auto* bytes = reinterpret_cast<unsigned char*>(&store);
+  for (std::size_t k = 0; k < sizeof(Store); ++k) bytes[k] = static_cast<unsigned char>(gen());
+  store.nvols = 25;
+  store.links = 60;
+  for (int l = 1; l <= maxlinks; ++l) {
+    store.from(l) = 1 + l % 25;
+    store.tooo(l) = 1 + (l * 7) % 25;
+  }
+  for (int k = 0; k < 70; ++k) cvi_vars.title.c[k] = static_cast<char>(gen());
+  cvi_vars.title.c[0] = '"';
+  cvi_vars.title.c[1] = '\\';
+  cvi_vars.deck.c[3] = '\0';
+  cvi_vars.nsgsexte = -7;
+  const Store saved_store = store;
+  const CviVars saved_vars = cvi_vars;
+  const std::string text = restart_text({1234567890123, -3, {"p_1", "rlink_60"}});
+
+  reset_store();
+  cvi_vars = CviVars{};
+  RestartInfo pos;
+  const auto problem = read_restart(text, "r.cvr", pos);
+  ASSERT_FALSE(problem) << problem->message;
+  // With real and int of one size the store has no padding, and every byte is a field: a
+  // field the file left out would come back as zero. (A double build pads between its 4- and
+  // 8-byte members; the list of fields is the same in both builds.)
+  if constexpr (sizeof(real) == sizeof(int)) {
+    EXPECT_EQ(std::memcmp(&store, &saved_store, sizeof(Store)), 0);
+  }
+  expect_same_vars(cvi_vars, saved_vars);
+  EXPECT_EQ(pos.steps, 1234567890123);
+  EXPECT_EQ(pos.deck_mprt, -3);
+  EXPECT_EQ(pos.scheduled, (std::vector<std::string>{"p_1", "rlink_60"}));
+  EXPECT_EQ(restart_text(pos), text);
+}
+
+TEST(Restart, HeaderNamesFormatWriterAndPrecision) {
+  const std::string text = three_node_restart_text();
+  const std::vector<std::string> lines = records(text);
+  ASSERT_GE(lines.size(), 8u);
+  EXPECT_EQ(lines[0], "cvsim restart file");
+  EXPECT_EQ(lines[1], "format 1");
+  EXPECT_EQ(lines[2], "program cvsim " + std::string(cvsim_version));
+  EXPECT_EQ(lines[3], "real " + std::string(real_name));
+  EXPECT_EQ(lines[4], "steps 7");
+  EXPECT_EQ(lines[5], "deck_mprt 10");
+  EXPECT_EQ(lines[6], "scheduled q_2");
+  EXPECT_EQ(lines[7].substr(0, 5), "time ");
+  // time after seven steps of 0.01, as hexadecimal float text.
+  real t = 0.0f;
+  for (int k = 0; k < 7; ++k) t = double(t) + double(0.01f);
+  // strtod reads the %a form; the value is exactly a real of either precision.
+  EXPECT_EQ(real(std::strtod(lines[7].c_str() + 5, nullptr)), t);
+}
+
+// The text with its checksum made good again after an edit, as a file made by hand would be.
+std::string resealed(std::string text) {
+  text.erase(text.rfind("checksum fnv1a64 "));
+  return text + checksum_line(text);
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+struct Hostile {
+  const char* what;
+  std::function<std::string(const std::string&)> make;
+  std::string message;  // what the message holds after "r.cvr:"
+};
+
+std::string with_crlf(const std::string& t) {
+  std::string out;
+  for (char c : t) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
+std::string without_line(const std::string& t, const std::string& name) {
+  const std::size_t a = t.find("\n" + name + " ") + 1;
+  return t.substr(0, a) + t.substr(t.find('\n', a) + 1);
+}
+
+// Each hostile file is refused with its place and reason, and nothing of the state changes.
+TEST(Restart, HostileFilesAreRefusedAndChangeNothing) {
+  const std::string good = three_node_restart_text();
+  const std::string here = std::string(real_name);
+  const std::string other = here == "single" ? "double" : "single";
+  const std::string last_line = std::to_string(records(good).size());
+  const std::vector<Hostile> cases = {
+      {"empty", [](auto&) { return std::string(); },
+       " error: the file is empty, not a cvsim restart file"},
+      {"a deck", [](auto&) { return std::string("0\nthree nodes\n10 1\n"); },
+       "1:1: error: not a cvsim restart file (its first line is not 'cvsim restart file')"},
+      {"another format", [](auto& t) { return replaced(t, "format 1", "format 2"); },
+       "2:8: error: restart format 2; this cvsim reads format 1 only"},
+      {"cut in a line", [](auto& t) { return t.substr(0, t.size() / 2); },
+       ": error: the file ends without its checksum line: it is incomplete (cut short when it "
+       "was written or copied?)"},
+      {"cut at a line end", [](auto& t) { return t.substr(0, t.rfind('\n', t.size() - 2) + 1); },
+       ": error: the file ends without its checksum line"},
+      {"one digit edited", [](auto& t) { return replaced(t, "steps 7", "steps 8"); },
+       last_line + ":18: error: the checksum does not match the content: the file was changed "
+                   "after cvsim wrote it"},
+      {"CR LF line ends", [](auto& t) { return with_crlf(t); },
+       "1:19: error: the lines end in CR LF, not LF: the file was changed after cvsim wrote it (a "
+       "text-mode transfer?)"},
+      {"other precision",
+       [&](auto& t) { return resealed(replaced(t, "real " + here, "real " + other)); },
+       "4:6: error: the file holds " + other + "-precision reals, and this cvsim is a " + here +
+           "-precision build: it would not go on exactly as the saved run; continue it with a " +
+           other + "-precision cvsim"},
+      {"another writer",
+       [](auto& t) { return resealed(replaced(t, "program cvsim", "program other")); },
+       "3:9: error: written by 'other', not by cvsim"},
+      {"too many nodes",
+       [](auto& t) { return resealed(replaced(t, "\nnvols 3\n", "\nnvols 26\n")); },
+       "14:1: error: nvols is 26: a network has 0 to 25 nodes"},
+      {"a link to no node",
+       [](auto& t) { return resealed(replaced(t, "\nfrom 1 2 ", "\nfrom 1 9 ")); },
+       ": error: from: link 2 names node 9, which is not in the network"},
+      {"a line missing", [](auto& t) { return resealed(without_line(t, "hvol")); },
+       ":1: error: expected 'hvol', found 'xvol'"},
+      {"not a hexadecimal float",
+       [](auto& t) { return resealed(replaced(t, "\npvol ", "\npvol 1000.0 ")); },
+       ":6: error: pvol: '1000.0' is not a hexadecimal float"},
+      {"a value too many",
+       [](auto& t) { return resealed(replaced(t, "\nmprt 1000\n", "\nmprt 1000 5\n")); },
+       "12:11: error: unexpected '5' after the values of 'mprt'"},
+      {"a line too many",
+       [](auto& t) {
+         const std::string body = t.substr(0, t.rfind("checksum")) + "extra\n";
+         return body + checksum_line(body);
+       },
+       last_line + ":1: error: unexpected line 'extra'"},
+      {"negative steps", [](auto& t) { return resealed(replaced(t, "steps 7", "steps -1")); },
+       "5:1: error: steps is negative"},
+      {"a short title",
+       [](auto& t) { return resealed(replaced(t, "\"three nodes, two links", "\"three nodes")); },
+       ": error: title: expected 70 characters between double quotes"},
+  };
+  for (const Hostile& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = restart_text({});
+    RestartInfo pos{99, 0, {"x"}};
+    const auto problem = read_restart(c.make(good), "r.cvr", pos);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->status, exit_data_error);
+    EXPECT_EQ(problem->message.substr(0, 6), "r.cvr:");
+    EXPECT_NE(problem->message.find(c.message), std::string::npos) << problem->message;
+    EXPECT_EQ(restart_text({}), before);  // every bit of the store and cvi_vars
+    EXPECT_EQ(pos.steps, 99);
+  }
+}
+
+TEST(Restart, FilesThatCannotBeRead) {
+  Sandbox sb;
+  RestartInfo pos;
+  auto p = load_restart("absent.cvr", pos);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->message, "absent.cvr: error: cannot open: No such file or directory");
+  EXPECT_EQ(p->status, exit_io_error);
+  std::filesystem::create_directory(sb.dir() / "folder");
+  p = load_restart("folder", pos);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->message, "folder: error: is a folder, not a cvsim restart file");
+  sb.write_file("huge.cvr", std::string(2 << 20, 'x'));
+  p = load_restart("huge.cvr", pos);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->message,
+            "huge.cvr: error: is 2097152 bytes long, too long to be a cvsim restart file");
+}
+
+// Saving writes through a temporary file and never replaces a file without --overwrite.
+TEST(Restart, SavingNeverDestroysAFile) {
+  Sandbox sb;
+  run_cvi({.deck = three_node_deck()});
+  const std::string fresh = restart_text({});
+  ASSERT_FALSE(save_restart("run.cvr", {}, false));
+  EXPECT_EQ(sb.read_file("run.cvr"), fresh);
+
+  sb.write_file("mine.txt", "my notes\n");
+  auto p = save_restart("mine.txt", {}, false);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->message,
+            "mine.txt: error: exists, and a restart file is not written over it without "
+            "--overwrite");
+  EXPECT_EQ(p->status, exit_io_error);
+  EXPECT_EQ(sb.read_file("mine.txt"), "my notes\n");
+  EXPECT_EQ(check_save_target("mine.txt", false)->message, p->message);
+  EXPECT_FALSE(check_save_target("mine.txt", true));
+  ASSERT_FALSE(save_restart("mine.txt", {}, true));
+  EXPECT_EQ(sb.read_file("mine.txt"), fresh);
+
+  EXPECT_EQ(check_save_target("no/such/folder/r.cvr", true)->message,
+            "no/such/folder/r.cvr: error: cannot be written in folder 'no/such/folder': No such "
+            "file or directory");
+  std::filesystem::create_directory(sb.dir() / "d");
+  EXPECT_EQ(save_restart("d", {}, true)->message,
+            "d: error: is a folder; name a file to save the run in");
+  // Nothing but the files named is left behind: no temporary file.
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(sb.dir())) {
+    files += e.path().filename().string()[0] != '.';
+  }
+  EXPECT_EQ(files, 3);  // run.cvr, mine.txt, d
+}
+
+TEST(Restart, DeckCheckSaysWhatDiffers) {
+  run_cvi({.deck = three_node_deck()});
+  const Store deck = store;
+  Store restored = deck;
+  EXPECT_TRUE(network_differences(deck, restored, {}).empty());
+  restored.pvol(2) = 1.0f;  // state moves in a run: not a difference
+  restored.wlink(1) = 5.0f;
+  EXPECT_TRUE(network_differences(deck, restored, {}).empty());
+  restored.xk(2) = 2.5f;
+  restored.vol(3) = 12.0f;
+  restored.qvol(1) = 100.0f;
+  restored.rlink(1) = 0.5f;
+  EXPECT_EQ(network_differences(deck, restored, {}),
+            (std::vector<std::string>{"node 1: qvol is 0 in the deck, 100 in the restart file",
+                                      "node 3: vol is 100 in the deck, 12 in the restart file",
+                                      "link 1: rlink is 1 in the deck, 0.5 in the restart file",
+                                      "link 2: xk is 2 in the deck, 2.5 in the restart file"}));
+  // What the saved run's schedule drove is not held against the deck.
+  EXPECT_EQ(network_differences(deck, restored, {"q_1", "rlink_1"}).size(), 2u);
+  EXPECT_EQ(check_same_network(deck, restored, {"q_1", "rlink_1"}, "t.deck", "r.cvr")->message,
+            "t.deck: error: describes another network than r.cvr:\n"
+            "  node 3: vol is 100 in the deck, 12 in the restart file\n"
+            "  link 2: xk is 2 in the deck, 2.5 in the restart file");
+  EXPECT_FALSE(check_same_network(deck, deck, {}, "t.deck", "r.cvr"));
+  restored.nvols = 2;
+  EXPECT_EQ(network_differences(deck, restored, {}),
+            (std::vector<std::string>{
+                "the deck has 3 nodes and 2 links, the restart file 2 nodes and 2 links"}));
+}
+
+}  // namespace
+}  // namespace cvsim

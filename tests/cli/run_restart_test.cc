@@ -1,0 +1,294 @@
+// cvsim run with --save, --restart and --schedule, run as a user runs them: a run saved and
+// continued is the whole run, byte for byte; every bad restart file, schedule or save target
+// is refused with its message and status and leaves every file as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "cli/command_run.h"
+#include "cli/file_problem.h"
+#include "model/run_end.h"
+#include "support/sandbox.h"
+#include "support/source_dir.h"
+
+namespace cvsim {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+std::string example(const std::string& name) {
+  std::ifstream f(std::string(testing::source_dir) + "/examples/" + name, std::ios::binary);
+  std::stringstream text;
+  text << f.rdbuf();
+  return text.str();
+}
+
+// What one run left: its status, its streams and the files of its folder.
+struct Ran {
+  int status = -1;
+  std::string console, errors;
+  Files files;
+};
+
+// `cvsim ARGS...` in a fresh folder holding `inputs`, from a fresh process state.
+Ran run_in(const Files& inputs, const std::vector<std::string>& args) {
+  testing::Sandbox sb;
+  for (const auto& [name, text] : inputs) sb.write_file(name, text);
+  Ran r;
+  r.status = testing::run_command(args);
+  r.console = sb.console();
+  r.errors = sb.errors();
+  for (const auto& e : std::filesystem::recursive_directory_iterator(sb.dir())) {
+    const std::string name = std::filesystem::relative(e.path(), sb.dir()).string();
+    if (e.is_regular_file() && name[0] != '.') r.files[name] = sb.read_file(name);
+  }
+  return r;
+}
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct Split {
+  const char* what;
+  std::string deck;                      // an example's name
+  bool scheduled;                        // with the example's schedule
+  int every;                             // the trend's --every; 0: a row at each report
+  std::vector<std::string> first, rest;  // the batches before and after the cut
+};
+
+// The trend's rows after its header.
+std::string rows_of(const std::string& trend) {
+  return trend.substr(trend.find('\n') + 1);
+}
+
+// The whole run and the run cut in two give the same "cv.out", console and trend, end to end,
+// and the same restart file at the end: the same final state, every bit of it.
+TEST(RunRestart, SavedAndContinuedIsTheWholeRun) {
+  const std::vector<Split> splits = {
+      {"cut inside a batch, a report interval across the cut",
+       "three-node",
+       false,
+       0,
+       {"--steps", "13", "--dt", "0.01", "--print", "5"},
+       {"--steps", "12", "--dt", "0.01", "--print", "5", "--steps", "10", "--dt", "0.02"}},
+      {"cut between batches of another dt",
+       "heated-boil",
+       false,
+       7,
+       {"--steps", "50", "--dt", "0.01", "--print", "10"},
+       {"--steps", "100", "--dt", "0.01", "--print", "25"}},
+      {"a valve shutting across the cut",
+       "valve-shut",
+       true,
+       0,
+       {"--steps", "187", "--dt", "0.01", "--print", "50"},
+       {"--steps", "213", "--dt", "0.01", "--print", "50"}},
+      {"a pressure ramp across the cut",
+       "header-ramp",
+       true,
+       9,
+       {"--steps", "333", "--dt", "0.01", "--print", "100"},
+       {"--steps", "367", "--dt", "0.01", "--print", "100"}},
+  };
+  for (const Split& s : splits) {
+    SCOPED_TRACE(s.what);
+    const std::string deck = s.deck + ".deck";
+    Files inputs{{deck, example(deck)}};
+    std::vector<std::string> options = {"--trend", "trend.csv"};
+    if (s.every > 0) options = joined(options, {"--every", std::to_string(s.every)});
+    if (s.scheduled) {
+      inputs[s.deck + ".csv"] = example(s.deck + ".csv");
+      options = joined(options, {"--schedule", s.deck + ".csv"});
+    }
+    const Ran whole = run_in(inputs, joined(joined({"run", deck, "--save", "end.cvr"}, options),
+                                            joined(s.first, s.rest)));
+    const Ran first =
+        run_in(inputs, joined(joined({"run", deck, "--save", "cut.cvr"}, options), s.first));
+    ASSERT_EQ(first.status, exit_normal) << first.errors;
+    Files continued = inputs;
+    continued["cut.cvr"] = first.files.at("cut.cvr");
+    const Ran rest = run_in(
+        continued,
+        joined(joined({"run", "--restart", "cut.cvr", "--save", "end.cvr"}, options), s.rest));
+    ASSERT_EQ(whole.status, exit_normal) << whole.errors;
+    ASSERT_EQ(rest.status, exit_normal) << rest.errors;
+    EXPECT_EQ(first.files.at("cv.out") + rest.files.at("cv.out"), whole.files.at("cv.out"));
+    EXPECT_EQ(first.console + rest.console, whole.console);
+    EXPECT_EQ(first.files.at("trend.csv") + rows_of(rest.files.at("trend.csv")),
+              whole.files.at("trend.csv"));
+    EXPECT_EQ(rest.files.at("end.cvr"), whole.files.at("end.cvr"));
+    // The continuation's "cv.out" holds step reports only, and some; its trend some rows.
+    EXPECT_EQ(rest.files.at("cv.out").find("title"), std::string::npos);
+    EXPECT_NE(rest.files.at("cv.out").find("time(seconds)"), std::string::npos);
+    EXPECT_NE(rows_of(rest.files.at("trend.csv")), "");
+  }
+}
+
+// A continuation that names its deck checks it and goes on as without it; another deck is
+// refused with what differs, before anything is written.
+TEST(RunRestart, TheDeckNamedWithARestartIsChecked) {
+  const Files decks{{"three-node.deck", example("three-node.deck")},
+                    {"tank-drain.deck", example("tank-drain.deck")}};
+  const Ran saved = run_in(decks, {"run", "three-node.deck", "--steps", "7", "--dt", "0.01",
+                                   "--print", "5", "--save", "r.cvr", "--no-summary"});
+  ASSERT_EQ(saved.status, exit_normal);
+  Files inputs = decks;
+  inputs["r.cvr"] = saved.files.at("r.cvr");
+  const std::vector<std::string> batch = {"--steps", "8", "--dt", "0.01", "--print", "5"};
+  const Ran without = run_in(inputs, joined({"run", "--restart", "r.cvr", "--no-summary"}, batch));
+  const Ran with = run_in(
+      inputs, joined({"run", "three-node.deck", "--restart", "r.cvr", "--no-summary"}, batch));
+  EXPECT_EQ(with.status, exit_normal) << with.errors;
+  EXPECT_EQ(with.files.at("cv.out"), without.files.at("cv.out"));
+  EXPECT_EQ(with.console, without.console);
+
+  inputs["cv.out"] = "an earlier run's report\n";
+  const Ran other = run_in(
+      inputs, joined({"run", "tank-drain.deck", "--restart", "r.cvr", "--no-summary"}, batch));
+  EXPECT_EQ(other.status, exit_data_error);
+  EXPECT_EQ(other.errors,
+            "tank-drain.deck: error: describes another network than r.cvr:\n"
+            "  the deck has 2 nodes and 1 link, the restart file 3 nodes and 2 links\n");
+  EXPECT_EQ(other.files, inputs);
+}
+
+struct Hostile {
+  const char* what;
+  Files files;  // besides the deck, an earlier cv.out and a file of the user's
+  std::vector<std::string> args;
+  int status;
+  std::string errors;  // the first line of standard error
+};
+
+// Every bad restart file, schedule or save target: its message and status, and every file
+// left as it was: no cv.out rewritten, no cv.set made, no restart file written or replaced.
+TEST(RunRestart, BadFilesAreRefusedAndWriteNothing) {
+  const std::string good_restart = [] {
+    const Ran r = run_in({{"d.deck", example("three-node.deck")}},
+                         {"run", "d.deck", "--steps", "3", "--dt", "0.01", "--save", "r.cvr"});
+    return r.files.at("r.cvr");
+  }();
+  std::string edited = good_restart;
+  edited.replace(edited.find("steps 3"), 7, "steps 4");
+  const std::string cut = good_restart.substr(0, good_restart.find("\npvol ") + 1);
+  auto lines_of = [](const std::string& t) {
+    return std::to_string(std::count(t.begin(), t.end(), '\n'));
+  };
+  std::string dump_deck = example("three-node.deck");
+  dump_deck[0] = '1';  // asks for cv.set
+  const std::vector<std::string> batch = {"--steps", "5", "--dt", "0.01"};
+  const std::vector<Hostile> cases = {
+      {"no restart file",
+       {},
+       {"run", "--restart", "none.cvr"},
+       exit_io_error,
+       "none.cvr: error: cannot open: No such file or directory"},
+      {"a restart file cut short",
+       {{"r.cvr", cut}},
+       {"run", "--restart", "r.cvr"},
+       exit_data_error,
+       "r.cvr:" + lines_of(cut) + ":1: error: the file ends without its checksum line"},
+      {"a restart file edited",
+       {{"r.cvr", edited}},
+       {"run", "--restart", "r.cvr"},
+       exit_data_error,
+       "r.cvr:" + lines_of(edited) + ":18: error: the checksum does not match the content"},
+      {"a deck for a restart file",
+       {{"r.cvr", example("three-node.deck")}},
+       {"run", "--restart", "r.cvr"},
+       exit_data_error,
+       "r.cvr:1:1: error: not a cvsim restart file (its first line is not 'cvsim restart "
+       "file')"},
+      {"no schedule",
+       {},
+       {"run", "d.deck", "--schedule", "none.csv"},
+       exit_io_error,
+       "none.csv: error: cannot open: No such file or directory"},
+      {"a schedule of unknown columns",
+       {{"s.csv", "time,pvol_1\n0,1000\n"}},
+       {"run", "d.deck", "--schedule", "s.csv"},
+       exit_data_error,
+       "s.csv:1:6: error: unknown column 'pvol_1': a column is p_N or h_N (pressure or enthalpy "
+       "of node N), q_N (heat input of node N) or rlink_N (area factor of link N)"},
+      {"a schedule of an internal node's pressure",
+       {{"s.csv", "time,p_2\n0,900\n"}},
+       {"run", "d.deck", "--schedule", "s.csv"},
+       exit_data_error,
+       "s.csv:1:6: error: p_2: node 2 is not a boundary node (ipf 0): the step solves its "
+       "pressure, and only a held pressure (ipf 1) can be scheduled"},
+      {"a schedule that does not fit a deck asking for cv.set",
+       {{"s.csv", "time,q_9\n0,1\n"}, {"dump.deck", dump_deck}},
+       {"run", "dump.deck", "--schedule", "s.csv"},
+       exit_data_error,
+       "s.csv:1:6: error: q_9: there is no node 9 (the network has 3 nodes)"},
+      {"a schedule with a restart",
+       {{"r.cvr", good_restart}, {"s.csv", "time,q_1\n0,5\n"}},
+       {"run", "--restart", "r.cvr", "--schedule", "s.csv"},
+       exit_data_error,
+       "s.csv:1:6: error: q_1: node 1 holds its enthalpy (ipf 1), so a heat input would change "
+       "nothing"},
+      {"a save over a file of the user's",
+       {},
+       {"run", "d.deck", "--save", "mine.txt"},
+       exit_io_error,
+       "mine.txt: error: exists, and a restart file is not written over it without "
+       "--overwrite"},
+      {"a save into no folder",
+       {},
+       {"run", "d.deck", "--save", "no/such/r.cvr"},
+       exit_io_error,
+       "no/such/r.cvr: error: cannot be written in folder 'no/such': No such file or directory"},
+  };
+  for (const Hostile& c : cases) {
+    SCOPED_TRACE(c.what);
+    Files inputs = c.files;
+    inputs["d.deck"] = example("three-node.deck");
+    inputs["cv.out"] = "an earlier run's report\n";
+    inputs["mine.txt"] = "my notes\n";
+    const Ran r = run_in(inputs, joined(c.args, batch));
+    EXPECT_EQ(r.status, c.status);
+    const std::string first_line = r.errors.substr(0, r.errors.find('\n'));
+    EXPECT_EQ(first_line.substr(0, c.errors.size()), c.errors);
+    EXPECT_EQ(r.files, inputs);  // nothing written, nothing made, nothing replaced
+    EXPECT_EQ(r.console, "");
+  }
+}
+
+// A run whose steps cannot all be taken saves nothing and says so.
+TEST(RunRestart, ARunThatEndsEarlySavesNothing) {
+  const Ran r = run_in({{"d.deck", example("three-node.deck")}, {"cv.out", ""}},
+                       {"run", "d.deck", "--steps", "5", "--dt", "0.01", "--save", "sub/r.cvr"});
+  EXPECT_EQ(r.status, exit_io_error);  // refused before the first step: no folder sub/
+  // The golden case singular-system: a steam node too small for its pressure row.
+  const std::string deck =
+      "0\ntiny\n1 0\n2 0\n0.01\n1\n1 1\n1 1.0 100.0 100.0 1300.0 0.0 0.0\n"
+      "2 0.01 0.001 100.0 1300.0 0.0 0.0\n";
+  const Ran singular = run_in({{"t.deck", deck}},
+                              {"run", "t.deck", "--steps", "5", "--dt", "0.01", "--save", "r.cvr"});
+  EXPECT_EQ(singular.status, exit_singular);
+  EXPECT_EQ(singular.files.count("r.cvr"), 0u);
+  EXPECT_NE(singular.errors.find("r.cvr: error: not written: the run ended before its last step"),
+            std::string::npos);
+}
+
+// A schedule that holds a value at what the deck gives changes no byte of any output.
+TEST(RunRestart, AScheduleOfTheDecksOwnValuesChangesNothing) {
+  const Files inputs{{"d.deck", example("three-node.deck")}, {"s.csv", "time,q_2\n0,0\n5,0\n"}};
+  const std::vector<std::string> run = {"run",  "d.deck", "--steps", "30",
+                                        "--dt", "0.01",   "--print", "10"};
+  const Ran plain = run_in(inputs, run);
+  const Ran scheduled = run_in(inputs, joined(run, {"--schedule", "s.csv"}));
+  EXPECT_EQ(scheduled.status, exit_normal);
+  EXPECT_EQ(scheduled.files, plain.files);
+  EXPECT_EQ(scheduled.console, plain.console);
+  EXPECT_EQ(scheduled.errors, plain.errors);
+}
+
+}  // namespace
+}  // namespace cvsim

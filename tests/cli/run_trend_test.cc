@@ -1,0 +1,94 @@
+// cvsim run --trend in-process: the rows --every chooses, the files a trend may not be, and
+// what a run that stops early leaves of it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/command_run.h"
+#include "cli/trend_run.h"
+#include "model/run_end.h"
+#include "support/sandbox.h"
+
+namespace cvsim {
+namespace {
+
+using testing::heated_pot;
+using testing::run_command;
+using testing::Sandbox;
+
+// The first field of every row after the header.
+std::vector<std::string> steps_of(const std::string& trend) {
+  std::vector<std::string> steps;
+  for (std::size_t at = trend.find('\n'); at != std::string::npos && at + 1 < trend.size();
+       at = trend.find('\n', at + 1)) {
+    steps.push_back(trend.substr(at + 1, trend.find(',', at) - at - 1));
+  }
+  return steps;
+}
+
+TEST(RunTrend, EveryKthStepOverBatchesWhenNothingIsReported) {
+  Sandbox sb;
+  sb.write_file("pot.deck", heated_pot);
+  EXPECT_EQ(run_command({"run", "pot.deck", "--steps", "5", "--dt", "0.01", "--print", "0",
+                         "--steps", "6", "--dt", "0.02", "--print", "0", "--trend", "t.csv",
+                         "--every", "4", "--no-summary"}),
+            exit_normal);
+  EXPECT_EQ(steps_of(sb.read_file("t.csv")), (std::vector<std::string>{"0", "4", "8"}));
+  EXPECT_EQ(sb.errors(), "");
+}
+
+struct Refusal {
+  const char* name;
+  std::vector<std::string> args;  // after "run pot.deck --steps 3 --dt 0.01"
+  int status;
+  const char* error;  // standard error, whole
+};
+
+class RunTrendRefuses : public ::testing::TestWithParam<Refusal> {};
+
+// Each is refused before anything is written: no "cv.out", no trend, the deck as it was.
+TEST_P(RunTrendRefuses, BeforeAnythingIsWritten) {
+  const Refusal& c = GetParam();
+  Sandbox sb;
+  sb.write_file("pot.deck", heated_pot);
+  std::vector<std::string> args{"run", "pot.deck", "--steps", "3", "--dt", "0.01"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  EXPECT_EQ(run_command(args), c.status);
+  EXPECT_EQ(sb.errors(), c.error);
+  EXPECT_EQ(sb.read_file("pot.deck"), heated_pot);
+  EXPECT_FALSE(sb.exists("cv.out") || sb.exists("out/cv.out"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RunTrend, RunTrendRefuses,
+    ::testing::Values(
+        Refusal{"TheDeck",
+                {"--trend", "./pot.deck"},
+                exit_usage,
+                "cvsim run: --trend ./pot.deck is the deck of this run; name a file of its own\n"},
+        Refusal{"ANewReport",
+                {"--dir", "out", "--trend", "out/cv.out"},
+                exit_usage,
+                "cvsim run: --trend out/cv.out is the report file cv.out of this run; name a file "
+                "of its own\n"},
+        Refusal{"NoFolder",
+                {"--trend", "no/folder/t.csv"},
+                exit_io_error,
+                "cvsim run: cannot create the trend file 'no/folder/t.csv': No such file or "
+                "directory\n"}),
+    [](const ::testing::TestParamInfo<Refusal>& p) { return std::string(p.param.name); });
+
+// A rejected deck ends the run before its steps: an earlier trend of that name is as it was.
+TEST(RunTrend, ARejectedDeckLeavesTheEarlierTrend) {
+  Sandbox sb;
+  sb.write_file("bad.deck", "0\nbad\n5 0\n30 1\n0.01\n0\n");  // 30 nodes: above capacity
+  sb.write_file("t.csv", "the trend of an earlier run\n");
+  EXPECT_EQ(run_command({"run", "bad.deck", "--steps", "3", "--dt", "0.01", "--trend", "t.csv"}),
+            exit_deck_rejected);
+  EXPECT_EQ(sb.read_file("t.csv"), "the trend of an earlier run\n");
+}
+
+}  // namespace
+}  // namespace cvsim

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The worked example of docs/studies.md, run as it stands there: studies.sh PROGRAM SOURCE WORK
+#
+# The commands are the page's own: each fenced block after a "<!-- study: NAME -->" marker.
+# They run twice, in two copies of the source tree's examples, once with GNU parallel and once
+# with the plain loop; both must give the same trends, of 21 rows each, the tables must hold
+# every row and each run's last, and more heat must boil more of the pot.
+set -euo pipefail
+program=$1 source=$2 work=$3
+page=$source/docs/studies.md
+
+# The commands of the block after the marker NAME.
+block() {
+  awk -v marker="<!-- study: $1 -->" '
+    $0 == marker { found = 1; next }
+    found && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print }' "$page"
+}
+
+fail() {
+  echo "studies: $*" >&2
+  exit 1
+}
+
+# Runs the example in a fresh copy, with the runs made by the block named $2.
+run_example() {
+  local top=$work/$1
+  rm -rf "$top" && mkdir -p "$top/examples"
+  cp "$source/examples/heated-boil.deck" "$top/examples/"
+  mkdir -p "$top/bin" && ln -s "$program" "$top/bin/cvsim"
+  local script
+  script="$(block decks)"$'\n'"$(block "$2")"$'\n'"$(block plots)"$'\n'
+  script+="$(block collect)"$'\n'"$(block compare)"
+  [ -n "$(block "$2")" ] || fail "no block '$2' in $page"
+  (cd "$top" && PATH="$top/bin:$PATH" bash -euo pipefail -c "$script") ||
+    fail "the commands of $page failed in $top"
+}
+
+run_example with-parallel parallel
+run_example with-loop loop
+
+study=$work/with-parallel/study
+for q in 250 375 500; do
+  rows=$(wc -l < "$study/runs/heat-$q/trend.csv")
+  [ "$rows" -eq 22 ] || fail "runs/heat-$q/trend.csv has $rows lines, not a header and 21 rows"
+  cmp "$study/runs/heat-$q/trend.csv" "$work/with-loop/study/runs/heat-$q/trend.csv" ||
+    fail "the loop and GNU parallel give different trends for heat-$q"
+  [ -s "$study/runs/heat-$q/void-fraction.png" ] || fail "no pictures of heat-$q"
+done
+[ "$(wc -l < "$study/study.csv")" -eq 64 ] || fail "study.csv is not a header and 63 rows"
+[ "$(head -c 12 "$study/study.csv")" = "case,step,ti" ] || fail "study.csv has no case column"
+# The final quality of node 1 (column 7 of final.csv) against the heat input.
+awk -F, 'NR > 1 { split($1, n, "-"); x[n[2]] = $7; ++cases }
+         END { exit !(cases == 3 && x[250] < x[375] && x[375] < x[500]) }' "$study/final.csv" ||
+  fail "final.csv: the pot's quality does not grow with the heat input: $(cat "$study/final.csv")"
+[ -s "$study/quality-of-the-pot.png" ] || fail "no picture of the three runs"
+# The page shows the start of each line of final.csv: it must be what the runs wrote.
+while read -r shown; do
+  grep -q "^${shown%,...}," "$study/final.csv" || fail "final.csv has no line starting $shown"
+done < <(sed -n 's/^    \(heat-[0-9]*,.*\)$/\1/p' "$page")
+[ "$(grep -c '^    heat-' "$page")" -eq 3 ] || fail "the page shows no three lines of final.csv"
+echo "studies: the worked example of docs/studies.md ran, with GNU parallel and with the loop"

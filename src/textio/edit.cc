@@ -226,16 +226,14 @@ void edit_f(char* out, int w, int d, real value) {
 // std::to_chars.
 void edit_f_on_blanks(char* out, int w, int d, real value) {
   assert(d >= 0 && d <= max_decimals);
-  if (!std::isfinite(value)) {
-    place_special(out, w, value);
-    return;
-  }
   const double magnitude = std::fabs(static_cast<double>(value));
+  // Not below 2^31: NaN and the infinities either.
   if (scaled_fixed_is_exact && magnitude * decimal_scale[d] < two_to_31) {
     const auto scaled = static_cast<std::uint32_t>(round_to_integer(magnitude * decimal_scale[d]));
     scaled_fixed_on_blanks(out, w, d, scaled, value < 0 && scaled != 0);
     return;
   }
+  if (place_special(out, w, value)) return;
   char digits[digit_room + 1];  // the digits and, for d = 0, a point after them
   int n = fixed_digits(magnitude, d, digits);
   if (d == 0 && n < digit_room + 1) digits[n++] = '.';

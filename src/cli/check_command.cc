@@ -1,33 +1,73 @@
 // cvsim check: reads a deck with the run's reader and checks and lists every problem in it.
 //
-// Not built yet: the command is registered, with its help, so that the command line is
-// complete; it says so and ends with status 70 (EX_SOFTWARE of sysexits.h).
+// The problems are those of check_deck (input/deck_check.h), in the order a run meets them,
+// each on standard error in gcc's form so that an editor can jump to it; the verdict follows
+// on standard output.
 #include "cli/check_command.h"
 
 #include <iostream>
 #include <memory>
-#include <string>
+#include <vector>
 
 #include "cli/usage.h"
+#include "input/deck_check.h"
+#include "model/run_end.h"
 
 namespace cvsim {
 namespace {
 
-constexpr int exit_not_built = 70;
+constexpr const char* check_footer =
+    "Reads DECK with the reader and the checks of a run, but goes on after each problem and\n"
+    "lists every one on standard error, one line each, where it stands in the deck:\n"
+    "  deck.dat:9:3: error: link 1: 'from' must be an integer, found '10.0'\n"
+    "An error is what a run rejects the deck for; a warning, what a run accepts but takes\n"
+    "otherwise than written (a zero volume, a pressure outside 1.0 to 3180.0 psia, a record a\n"
+    "run never uses, text after the last record). The verdict follows on standard output.\n"
+    "\n"
+    "Exit status: 0 a run accepts the deck, 2 a run rejects it (or cannot read it), 64 usage\n"
+    "error.\n"
+    "\n"
+    "Example:\n"
+    "  cvsim check examples/three-node.deck";
+
+std::string count_of(int n, const char* what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+// "deck.dat: 2 errors, 1 warning: a run rejects this deck"
+std::string verdict(const std::string& deck, const std::vector<Diagnostic>& found) {
+  int errors = 0, warnings = 0;
+  for (const Diagnostic& d : found) {
+    if (d.severity == Severity::error) ++errors;
+    if (d.severity == Severity::warning) ++warnings;
+  }
+  std::string counts;
+  if (errors > 0) counts = count_of(errors, "error");
+  if (warnings > 0) counts += (counts.empty() ? "" : ", ") + count_of(warnings, "warning");
+  if (counts.empty()) counts = "no problems";
+  return deck + ": " + counts + ": a run " + (errors > 0 ? "rejects" : "accepts") + " this deck\n";
+}
 
 }  // namespace
+
+int check_command(const std::string& deck, std::ostream& out, std::ostream& err) {
+  const std::vector<Diagnostic> found = check_deck(deck);
+  for (const Diagnostic& d : found) err << format_diagnostic(deck, d) << "\n";
+  err << std::flush;
+  out << verdict(deck, found) << std::flush;
+  return rejects(found) ? exit_deck_rejected : exit_normal;
+}
 
 void add_check_command(CLI::App& app, int& status) {
   CLI::App* check = app.add_subcommand("check", "Check a deck and list every problem in it");
   check->group("Commands");
   set_usage(*check, "cvsim check DECK");
   auto deck = std::make_shared<std::string>();
-  check->add_option("DECK", *deck, "The input deck")->required()->type_name("");
-  check->footer("Example:\n  cvsim check examples/three-node.deck");
-  check->callback([&status, deck] {
-    std::cerr << "cvsim check: not built yet\n";
-    status = exit_not_built;
-  });
+  check->add_option("DECK", *deck, "The input deck: a path of any length")
+      ->required()
+      ->type_name("");
+  check->footer(check_footer);
+  check->callback([&status, deck] { status = check_command(*deck, std::cout, std::cerr); });
 }
 
 }  // namespace cvsim

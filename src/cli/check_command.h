@@ -2,11 +2,18 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <ostream>
+#include <string>
 
 namespace cvsim {
 
 // Adds `check` to the commands of `app`; when the arguments choose it, its callback checks the
 // deck and stores the exit status in `status`.
 void add_check_command(CLI::App& app, int& status);
+
+// The command itself: every problem of `deck` on `err` (standard error), one line each, and
+// the verdict on `out` (standard output). Returns 0 when a run would accept the deck, 2 when
+// it would reject it (a deck a run cannot read counts as rejected).
+int check_command(const std::string& deck, std::ostream& out, std::ostream& err);
 
 }  // namespace cvsim

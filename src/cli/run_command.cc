@@ -5,9 +5,6 @@
 // gives, and `--steps 010` is ten steps as typed at the console, not an octal eight.
 #include "cli/run_command.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -60,22 +57,12 @@ struct RunOptions {
 // The model's real type in a message: a 32-bit float, or a 64-bit double in the double build.
 constexpr const char* real_words = real_name == "single" ? "32-bit float" : "64-bit double";
 
-// Why a batch value's text did not convert: a number its type cannot hold, or no
-// number at all. The text has failed convert_integer or convert_real, which take signs,
-// digits and, for a float, a point and an exponent of E or D; what else strtod reads (hex,
-// inf, nan) is no number here.
-std::string not_a_value(std::string text, bool integer) {
+// Why a batch value's text did not convert: a number its type cannot hold, or no number at
+// all, told apart as the reader tells them (beyond_range); what else strtod reads (hex, inf,
+// nan) is no number here.
+std::string not_a_value(const std::string& text, bool integer) {
   const std::string quoted = "'" + text + "'";
-  const bool numeric =
-      text.find_first_not_of(integer ? "+-0123456789" : "+-0123456789.eEdD") == std::string::npos;
-  for (char& c : text) {
-    if (c == 'd' || c == 'D') c = 'e';
-  }
-  char* end = nullptr;
-  errno = 0;
-  const double value = std::strtod(text.c_str(), &end);
-  const bool too_large = errno == ERANGE;  // beyond even a double's range: still a number
-  if (numeric && !text.empty() && *end == '\0' && (std::isfinite(value) || too_large)) {
+  if (beyond_range(text, integer ? Target::Kind::integer : Target::Kind::floating)) {
     return quoted + " is beyond the range of a " + (integer ? "32-bit integer" : real_words);
   }
   return quoted + " is not " + (integer ? "a whole number" : "a number (for example 0.01 or 1e-2)");

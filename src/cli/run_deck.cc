@@ -31,9 +31,14 @@ void report_end(int status, const std::string& message, const RunRequest& reques
 
 // What the end of the run says besides the fatal reports textio has written already. Made
 // before the units close, while the console's records of the input phase are still in its
-// buffer.
-std::string end_message(int status, const RunRequest& request, const RunWatch& w, bool stepping) {
-  if (status == exit_deck_rejected) {
+// buffer. A deck the input phase rejected, or could not read (a failure of unit 9), is said
+// by the deck checker's first error.
+std::string end_message(const RunEnd& end, const RunRequest& request, const RunWatch& w,
+                        bool stepping) {
+  const int status = end.status;
+  const bool deck_failed =
+      status == exit_deck_rejected || (status == exit_io_error && end.unit == deck_unit);
+  if (deck_failed && !request.deck.empty()) {
     return rejected_deck_message(request.deck, pending_records(console_out));
   }
   if (status == exit_singular) return singular_message(w.at);
@@ -51,7 +56,7 @@ int run_deck(const RunRequest& request) {
              .reports_shown = 0};
   Trend trend;
   if (!request.trend.empty()) w.trend = &trend;
-  int status = exit_normal;
+  RunEnd end{exit_normal};
   bool stepping = false;
   RunSources sources;
   std::optional<FileProblem> not_saved;
@@ -63,15 +68,16 @@ int run_deck(const RunRequest& request) {
     stepping = true;
     run_batches(request.batches, sources.saved.deck_mprt, sources.schedule, w);
     if (!request.save.empty()) not_saved = save_run(request, sources, w.at.run_step);
-  } catch (const RunEnd& end) {
-    status = end.status;
+  } catch (const RunEnd& e) {
+    end = e;
   }
+  int status = end.status;
   if (stepping) {
     if (w.at.batch > 0 && status != exit_normal) note_batch_end(w.figures, w.at.step - 1);
     w.figures.end_mass = network_mass();
   }
   w.progress.clear();
-  const std::string message = end_message(status, request, w, stepping);
+  const std::string message = end_message(end, request, w, stepping);
   // The trend's rows are complete whatever ended the run; a failure to write them out is the
   // run's failure.
   if (!trend.close() && status == exit_normal) status = exit_io_error;

@@ -38,7 +38,7 @@ void run_batch(const Batch& batch, int mprt, const Schedule& schedule, RunWatch&
   s.mprt = mprt;
   w.at.batch_steps = batch.steps;
   note_batch_start(w.figures);
-  repeat_steps(batch.steps, [&w, &s, &schedule](int step) {
+  repeat_steps(batch.steps, [&](int step) {
     w.at.step = step;
     ++w.at.run_step;
     advance_time();

@@ -2,9 +2,12 @@
 #include "cli/run_messages.h"
 
 #include <charconv>
+#include <vector>
 
+#include "input/deck_check.h"
 #include "model/run_notes.h"
 #include "model/store.h"
+#include "textio/units.h"
 
 namespace cvsim {
 namespace {
@@ -43,6 +46,12 @@ bool has_open_link(int node) {
 }  // namespace
 
 std::string rejected_deck_message(const std::string& deck, std::string_view console) {
+  const QuietFatalReports reported;  // a failure of the deck's unit has its report already
+  const std::vector<Diagnostic> found = check_deck(deck);
+  if (const Diagnostic* first = first_error(found)) return format_diagnostic(deck, *first) + "\n";
+  // A read of unit 9 that failed for the system's reasons, not the deck's: its fatal report
+  // has said so, and the console holds no rejection.
+  if (console.empty()) return {};
   std::string reasons;
   while (!console.empty()) {
     const std::size_t end = console.find('\n');

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "input/cvi_vars.h"
+#include "input/deck_rules.h"
 #include "model/run_end.h"
 #include "model/store.h"
 #include "textio/list_input.h"
@@ -26,7 +27,7 @@ namespace {
 bool read_index(ListRead& read, std::string_view message, int room) {
   if (!read.next(cvi_vars.j)) return false;
   const int j = cvi_vars.j;
-  if (j >= 1 && j <= room) return true;
+  if (has_room(j, room)) return true;
   write_list(console_out, {message, j});
   end_run(exit_deck_rejected);
 }
@@ -63,8 +64,8 @@ void read_sizes() {
   read_list(deck_unit, {store.mprt, store.mprtflg});
   read_list(deck_unit, {store.nvols, store.links});
   // Both messages come first, so the operator learns of every size that does not fit.
-  const bool too_many_nodes = store.nvols > maxnodes;
-  const bool too_many_links = store.links > maxlinks;
+  const bool too_many_nodes = !fits_store(store.nvols, maxnodes);
+  const bool too_many_links = !fits_store(store.links, maxlinks);
   if (too_many_nodes) write_list(console_out, {"exceeded maxnodes"});
   if (too_many_links) write_list(console_out, {"exceeded maxlinks"});
   if (too_many_nodes || too_many_links) end_run(exit_deck_rejected);

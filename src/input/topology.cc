@@ -2,9 +2,8 @@
 // bandwidth with its stop, elevation differences and the zero-volume warnings.
 #include "input/topology.h"
 
-#include <cstdlib>
-
 #include "input/cvi_vars.h"
+#include "input/deck_rules.h"
 #include "model/run_end.h"
 #include "model/store.h"
 #include "textio/records.h"
@@ -13,15 +12,6 @@
 namespace cvsim {
 
 namespace {
-
-bool names_node(int node) {
-  return node >= 1 && node <= store.nvols;
-}
-
-// A link is external when either end node is held by its boundary flag.
-bool is_external(int l) {
-  return store.ipf(store.from(l)) == 1 || store.ipf(store.tooo(l)) == 1;
-}
 
 [[noreturn]] void reject_link_end(int l, int node) {
   write_list(console_out, {" link", l, " names no node:", node});
@@ -48,8 +38,7 @@ void check_links() {
     if (!names_node(store.tooo(l))) reject_link_end(l, store.tooo(l));
   }
   for (int l = 1; l <= store.links; ++l) {
-    if (!(store.rlink(l) > closed_rlink)) continue;
-    if (store.xa(l) == 0.0f || store.xi(l) == 0.0f) {
+    if (lacks_area_or_inertia(l)) {
       write_list(console_out, {" link", l, " has zero area or inertia"});
       end_run(exit_deck_rejected);
     }
@@ -72,13 +61,11 @@ void count_external_links() {
 void find_half_bandwidth() {
   for (int l = 1; l <= store.links; ++l) {
     if (is_external(l)) continue;
-    // The span is a float, stored, plus 1.0, compared with hbw as a float (both exact here,
-    // since from and tooo lie in 1..nvols).
-    const real span = real(std::abs(store.from(l) - store.tooo(l)));
-    const real r = double(span) + double(1.0f);
+    // The running maximum, compared as a float.
+    const real r = link_half_bandwidth(l);
     if (real(store.hbw) < r) store.hbw = int(r);
     store.bw = 2 * store.hbw - 1;
-    if (store.hbw > max_half_bandwidth) {
+    if (above_half_bandwidth(store.hbw)) {
       for (int unit : {console_out, report_unit}) {
         write_list(unit,
                    {" half bandwidth > 7 for nodes ", store.from(l), " and  ", store.tooo(l)});
@@ -103,7 +90,7 @@ void elevation_differences() {
 // Reads: nvols, vol. The run goes on with the volume as read.
 void check_volumes() {
   for (int i = 1; i <= store.nvols; ++i) {
-    if (!(store.vol(i) <= 0.0f)) continue;
+    if (!lacks_volume(i)) continue;
     write_list(console_out, {" zero volume for node = ", i});
     write_list(report_unit, {"  zero volume for node = ", i});
   }

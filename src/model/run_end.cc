@@ -3,8 +3,8 @@
 
 namespace cvsim {
 
-void end_run(int status) {
-  throw RunEnd{status};
+void end_run(int status, int unit) {
+  throw RunEnd{status, unit};
 }
 
 }  // namespace cvsim

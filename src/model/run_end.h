@@ -17,9 +17,12 @@ inline constexpr int exit_singular = 3;
 // Thrown by end_run; only the driver catches it.
 struct RunEnd {
   int status;
+  // For an input/output failure, the unit it befell (textio's unit numbers), so that the
+  // command line can tell a deck it could not read from a file it could not write; 0 else.
+  int unit = 0;
 };
 
 // Ends the run with the given exit status. The driver closes every unit.
-[[noreturn]] void end_run(int status);
+[[noreturn]] void end_run(int status, int unit = 0);
 
 }  // namespace cvsim

@@ -4,20 +4,8 @@
 
 #include <cmath>
 
-#include "model/run_notes.h"
-
 namespace cvsim {
 namespace {
-
-// Raises q, the value of the cell p, to 1.0 unless it is greater (NaN and negatives
-// included). A node pressure that changes is noted for the run summary; the note is on the
-// branch alone, so a pressure within the fits costs what it did.
-void raise_to_floor(real& q, const real& p) {
-  if (!(q > 1.0f)) [[unlikely]] {
-    if (q != 1.0f) note_pressure_limit(p, true);
-    q = 1.0f;
-  }
-}
 
 // Raises p to 1.0 unless it is greater and writes it back.
 real limit_low(real& p) {

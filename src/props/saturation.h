@@ -9,6 +9,10 @@
 
 namespace cvsim {
 
+// The pressures, psia, within which the saturation functions keep the cells they are given.
+inline constexpr real lowest_pressure = 1.0f;
+inline constexpr real highest_pressure = 3180.0f;
+
 real TVSP(real& p);    // saturation temperature, degF
 real HWVSP(real& p);   // saturated-liquid enthalpy hf, Btu/lbm
 real HSVSP(real& p);   // saturated-vapour enthalpy hg, Btu/lbm
@@ -19,20 +23,26 @@ real SVSVSP(real& p);  // saturated-vapour specific volume vg, ft3/lbm
 // line, enthalpy for compressed liquid) and a pressure.
 real liquid_density(real e, real p);
 
+// Raises q, the value of the cell p, to lowest_pressure unless it is greater (NaN and
+// negatives included). A node pressure that changes is noted for the run summary
+// (model/run_notes.h); the note is on the branch alone, so a pressure within the fits costs
+// what it did.
+inline void raise_to_floor(real& q, const real& p) {
+  if (!(q > lowest_pressure)) [[unlikely]] {
+    if (q != lowest_pressure) note_pressure_limit(p, true);
+    q = lowest_pressure;
+  }
+}
+
 // Limits p in place to 1.0..3180.0 psia, as HSVSP and SVSVSP do (a NaN or any p not above 1.0
 // becomes 1.0; the vapour fits end short of the critical point, so p is also lowered to
-// 3180.0), and returns it.
-// A node pressure that changes is noted for the run summary (model/run_notes.h), on the
-// branches alone, so that a pressure within the fits costs what it did.
+// 3180.0), and returns it. Inline: the step limits every held node's pressure itself.
 inline real limit_pressure(real& p) {
   real q = p;
-  if (!(q > 1.0f)) [[unlikely]] {
-    if (q != 1.0f) note_pressure_limit(p, true);
-    q = 1.0f;
-  }
-  if (q > 3180.0f) [[unlikely]] {
+  raise_to_floor(q, p);
+  if (q > highest_pressure) [[unlikely]] {
     note_pressure_limit(p, false);
-    q = 3180.0f;
+    q = highest_pressure;
   }
   p = q;
   return q;

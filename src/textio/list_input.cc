@@ -6,9 +6,9 @@
 //
 // Errors end the run: 24 when the input ends first, 59 for a broken list syntax (a parenthesis
 // in a number, a closing quote followed by anything but a separator, a repeat count of zero),
-// 64 for a value that does not convert to its target. A real is rounded once, directly from
-// the decimal to the nearest value of the build's real type (float, or double in the double
-// build).
+// 64 for a value that does not convert to its target; a reporting read records the error and
+// ends only itself. A real is rounded once, directly from the decimal to the nearest value of
+// the build's real type (float, or double in the double build).
 #include "textio/list_input.h"
 
 #include <charconv>
@@ -40,8 +40,11 @@ bool has_parenthesis(const std::string& v) {
   return v.find_first_of("()") != std::string::npos;
 }
 
-// An optional sign and decimal digits within the 32-bit range.
-bool parse_integer(const std::string& v, int& out) {
+// An optional sign and decimal digits within the 32-bit range. With `note_beyond` (for
+// beyond_range), `beyond` is set for digits whose value lies outside that range; the reads
+// take the plain form.
+template <bool note_beyond = false>
+bool parse_integer(const std::string& v, int& out, bool* beyond = nullptr) {
   std::size_t k = 0;
   bool negative = false;
   if (k < v.size() && (v[k] == '+' || v[k] == '-')) negative = v[k++] == '-';
@@ -50,21 +53,31 @@ bool parse_integer(const std::string& v, int& out) {
   for (; k < v.size(); ++k) {
     if (!is_digit(v[k])) return false;
     magnitude = magnitude * 10 + (v[k] - '0');
-    if (magnitude > std::int64_t{2147483648}) return false;
+    if (magnitude > std::int64_t{2147483648}) {
+      // The rest must be digits too for the value to be an integer's, only too large.
+      if constexpr (note_beyond) {
+        *beyond = v.find_first_not_of("0123456789", k) == std::string::npos;
+      }
+      return false;
+    }
   }
   const std::int64_t value = negative ? -magnitude : magnitude;
-  if (value > INT32_MAX) return false;
+  if (value > INT32_MAX) {
+    if constexpr (note_beyond) *beyond = true;
+    return false;
+  }
   out = static_cast<int>(value);
   return true;
 }
 
 // An optional sign, digits with an optional decimal point, and an optional exponent (E or D,
 // optional sign, digits). The real nearest the decimal value; a value beyond the real type's
-// range does not convert, one below its smallest value becomes zero. `text` receives the
-// decimal in the form std::from_chars takes (no plus sign, exponent letter e); it is the unit's
-// own scratch text, kept from value to value so that a read allocates only for its first long
-// value.
-bool parse_float(const std::string& v, std::string& text, real& out) {
+// range does not convert (and, with `note_beyond`, sets `beyond`), one below its smallest value
+// becomes zero. `text` receives the decimal in the form std::from_chars takes (no plus sign,
+// exponent letter e); it is the unit's own scratch text, kept from value to value so that a read
+// allocates only for its first long value.
+template <bool note_beyond = false>
+bool parse_float(const std::string& v, std::string& text, real& out, bool* beyond = nullptr) {
   text.clear();
   std::size_t k = 0;
   if (k < v.size() && (v[k] == '+' || v[k] == '-')) {
@@ -97,7 +110,10 @@ bool parse_float(const std::string& v, std::string& text, real& out) {
   if (res.ec == std::errc::result_out_of_range) {
     // Out of range either way: below the smallest real it is zero, above the largest an error.
     const double magnitude = std::strtod(text.c_str(), nullptr);
-    if (magnitude >= 1.0 || magnitude <= -1.0) return false;
+    if (magnitude >= 1.0 || magnitude <= -1.0) {
+      if constexpr (note_beyond) *beyond = true;
+      return false;
+    }
     value = text[0] == '-' ? -0.0f : 0.0f;
   } else if (res.ec != std::errc() || res.ptr != last) {
     return false;
@@ -115,9 +131,10 @@ ListRead::ListRead(int unit) : unit_(unit) {
 
 void ListRead::fetch_line() {
   InUnit& u = in_unit(unit_);
+  last_length_ = u.line.size();
   if (!next_line(u)) {
     u.have_line = false;
-    fatal_io(err_eof, unit_);
+    fail(err_eof);
   }
   u.have_line = true;
   u.pos = 0;
@@ -132,6 +149,16 @@ bool ListRead::next(Target target) {
   --repeat_left_;
   if (!repeat_null_) convert(target);
   return true;
+}
+
+// A read error unwinds from where it was found to here, and ends the read.
+bool ReportingRead::next(Target target) {
+  try {
+    return read_.next(target);
+  } catch (const ListRead::Failed&) {
+    read_.ended_ = true;
+    return false;
+  }
 }
 
 // Finds the next value, null value or slash, for a target of the given kind (for r*v, the
@@ -151,6 +178,8 @@ bool ListRead::scan_value(Target::Kind kind) {
       continue;
     }
     if (c == ',') {
+      value_line_ = u.line_number;
+      value_start_ = u.pos;
       ++u.pos;
       if (comma_seen_) {
         repeat_left_ = 1;
@@ -164,6 +193,8 @@ bool ListRead::scan_value(Target::Kind kind) {
     break;
   }
   comma_seen_ = false;
+  value_line_ = u.line_number;
+  value_start_ = u.pos;
 
   // A repeat count: digits directly followed by an asterisk. The count is no stored integer,
   // only how many copies follow, and it may have any size: a read has fewer targets than the
@@ -178,7 +209,7 @@ bool ListRead::scan_value(Target::Kind kind) {
       r = r * 10 + (u.line[k] - '0');
       if (r > INT32_MAX) r = INT32_MAX;
     }
-    if (r == 0) fatal_io(err_syntax, unit_);
+    if (r == 0) fail(err_syntax);
     repeat = static_cast<int>(r);
     u.pos = q + 1;
     if (u.pos >= u.line.size() || ends_value(u.line[u.pos])) {
@@ -211,6 +242,7 @@ void ListRead::scan_plain() {
 void ListRead::scan_quoted() {
   InUnit& u = in_unit(unit_);
   const char delimiter = u.line[u.pos++];
+  open_quote_ = delimiter;
   u.value.clear();
   for (;;) {
     if (u.pos >= u.line.size()) {
@@ -231,8 +263,48 @@ void ListRead::scan_quoted() {
     ++u.pos;
     break;
   }
-  if (u.pos < u.line.size() && !ends_value(u.line[u.pos])) fatal_io(err_syntax, unit_);
+  open_quote_ = 0;
+  if (u.pos < u.line.size() && !ends_value(u.line[u.pos])) fail(err_syntax);
   quoted_ = true;
+}
+
+// A read error. The run's reads end the run; a reporting read records where and what, and
+// unwinds to ReportingRead::next, which ends the read.
+void ListRead::fail(int number) const {
+  if (problem_ == nullptr) fatal_io(number, unit_);
+  const InUnit& u = in_unit(unit_);
+  ReadProblem& p = *problem_;
+  p.number = number;
+  if (number == err_eof && open_quote_ != 0) {
+    // A quote never closed: the value that swallowed the rest of the deck is the place to show.
+    p.line = value_line_;
+    p.column = column();
+    p.found.assign(1, open_quote_);
+  } else if (number == err_eof) {
+    p.line = u.line_number;
+    p.column = static_cast<int>(last_length_) + 1;
+    p.found.clear();
+  } else if (value_line_ != u.line_number) {
+    // A quoted text carried over lines: its text stands for the value.
+    p.line = value_line_;
+    p.column = column();
+    p.found = u.value;
+  } else {
+    // The value as written: from its first character to the separator after the point of the
+    // error, so that a quote followed by more text shows both.
+    std::size_t end = u.pos;
+    while (end < u.line.size() && !ends_value(u.line[end])) ++end;
+    p.line = value_line_;
+    p.column = column();
+    p.found.assign(u.line, value_start_, end - value_start_);
+  }
+  throw Failed{};
+}
+
+std::string_view ListRead::unread() const {
+  const InUnit& u = in_unit(unit_);
+  if (!u.have_line || u.pos >= u.line.size()) return {};
+  return std::string_view(u.line).substr(u.pos);
 }
 
 void ListRead::convert(const Target& target) const {
@@ -249,14 +321,14 @@ void ListRead::convert(const Target& target) const {
     // A quoted value reaches a number only as a later copy of r*'text' whose first copy
     // filled a text: a text is no number.
     case Target::Kind::integer:
-      if (quoted_) fatal_io(err_conversion, unit_);
-      if (has_parenthesis(v)) fatal_io(err_syntax, unit_);
-      if (!parse_integer(v, *target.integer())) fatal_io(err_conversion, unit_);
+      if (quoted_) fail(err_conversion);
+      if (has_parenthesis(v)) fail(err_syntax);
+      if (!parse_integer(v, *target.integer())) fail(err_conversion);
       return;
     case Target::Kind::floating:
-      if (quoted_) fatal_io(err_conversion, unit_);
-      if (has_parenthesis(v)) fatal_io(err_syntax, unit_);
-      if (!parse_float(v, u.decimal, *target.floating())) fatal_io(err_conversion, unit_);
+      if (quoted_) fail(err_conversion);
+      if (has_parenthesis(v)) fail(err_syntax);
+      if (!parse_float(v, u.decimal, *target.floating())) fail(err_conversion);
       return;
   }
 }
@@ -278,6 +350,20 @@ bool convert_integer(std::string_view text, int& out) {
 bool convert_real(std::string_view text, real& out) {
   std::string scratch;
   return parse_float(std::string(text), scratch, out);
+}
+
+bool beyond_range(std::string_view text, Target::Kind kind) {
+  const std::string v(text);
+  bool beyond = false;
+  if (kind == Target::Kind::integer) {
+    int out = 0;
+    parse_integer<true>(v, out, &beyond);
+  } else if (kind == Target::Kind::floating) {
+    std::string decimal;
+    real out = 0;
+    parse_float<true>(v, decimal, out, &beyond);
+  }
+  return beyond;
 }
 
 }  // namespace cvsim

@@ -2,13 +2,16 @@
 // the targets need; slash, null values, r*v and r*, quoted texts.
 //
 // Errors end the run through fatal_io (exit status 1): 24 when the input ends first, 59 for a
-// broken list syntax, 64 for a value that does not convert to its target.
+// broken list syntax, 64 for a value that does not convert to its target. A ReportingRead ends
+// only itself instead, for the deck checker.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string_view>
 
 #include "model/store.h"
+#include "textio/read_problem.h"
 #include "textio/records.h"
 
 namespace cvsim {
@@ -61,7 +64,17 @@ class ListRead {
   // Reads the targets in turn until the list or the record ends.
   void rest(std::initializer_list<Target> targets);
 
+  // Where the last value taken begins (its repeat count, if any): line and 1-based column.
+  long line() const { return value_line_; }
+  int column() const { return static_cast<int>(value_start_) + 1; }
+  // The rest of the line after the last value taken, which the next read skips: empty when the
+  // read has not begun or its last value ended the line; a slash that ended it comes first.
+  std::string_view unread() const;
+
  private:
+  friend class ReportingRead;
+  struct Failed {};  // unwinds a reporting read from the point of its error to ReportingRead
+  [[noreturn]] void fail(int number) const;
   bool scan_value(Target::Kind kind);
   void scan_plain();
   void scan_quoted();
@@ -69,11 +82,39 @@ class ListRead {
   void convert(const Target& target) const;
 
   int unit_;
-  bool comma_seen_ = true;  // at the start a comma gives a null value
+  ReadProblem* problem_ = nullptr;  // set by a ReportingRead alone
+  long value_line_ = 0;
+  std::size_t value_start_ = 0;
+  std::size_t last_length_ = 0;  // of the line before the one fetched: the last at the end
+  char open_quote_ = 0;          // the delimiter of a quoted value being scanned
+  bool comma_seen_ = true;       // at the start a comma gives a null value
   bool ended_ = false;
   int repeat_left_ = 0;
   bool repeat_null_ = false;
   bool quoted_ = false;
+};
+
+// The reporting mode of the list-directed read, for the deck checker: the same read, value by
+// value, but a read error fills problem() and ends only this read (next returns false from
+// then on) instead of ending the run. The run's reads never take this road, so their cost and
+// bytes are the plain ListRead's.
+class ReportingRead {
+ public:
+  explicit ReportingRead(int unit) : read_(unit) { read_.problem_ = &problem_; }
+  ReportingRead(const ReportingRead&) = delete;
+  ReportingRead& operator=(const ReportingRead&) = delete;
+
+  // As ListRead::next; false also once a read error has ended the read.
+  bool next(Target target);
+  // The read error, if any (number 0 while the read is sound).
+  const ReadProblem& problem() const { return problem_; }
+  long line() const { return read_.line(); }
+  int column() const { return read_.column(); }
+  std::string_view unread() const { return read_.unread(); }
+
+ private:
+  ReadProblem problem_;
+  ListRead read_;
 };
 
 // One value's text converted as a list-directed read converts it into an integer or a float
@@ -82,5 +123,10 @@ class ListRead {
 // is not a value of that type; `out` is then unchanged.
 bool convert_integer(std::string_view text, int& out);
 bool convert_real(std::string_view text, real& out);
+
+// True when `text` has the form of an integer or a real, as a read of that kind takes it, but
+// a value the type cannot hold: what a message about a refused value calls beyond the range,
+// rather than no number at all.
+bool beyond_range(std::string_view text, Target::Kind kind);
 
 }  // namespace cvsim

@@ -17,6 +17,15 @@ namespace {
 
 constexpr int line_columns = 80;
 
+// The line in hand into a text variable of `length` characters, cut or blank-filled; the next
+// read starts on a new line.
+void take_line(InUnit& u, char* text, int length) {
+  u.have_line = false;
+  const int n = static_cast<int>(u.line.size()) < length ? static_cast<int>(u.line.size()) : length;
+  std::memcpy(text, u.line.data(), static_cast<std::size_t>(n));
+  std::memset(text + n, ' ', static_cast<std::size_t>(length - n));
+}
+
 // The longest formatted record has 64 columns; a title item 70. 256 leaves room for any
 // text item a caller passes to the A descriptor.
 constexpr int formatted_room = 256;
@@ -154,10 +163,18 @@ void read_line(int unit, char* text, int length) {
   if (unit == console_in) flush_for_console_read();
   InUnit& u = in_unit(unit);
   if (!next_line(u)) fatal_io(err_eof, unit);
-  u.have_line = false;
-  const int n = static_cast<int>(u.line.size()) < length ? static_cast<int>(u.line.size()) : length;
-  std::memcpy(text, u.line.data(), static_cast<std::size_t>(n));
-  std::memset(text + n, ' ', static_cast<std::size_t>(length - n));
+  take_line(u, text, length);
+}
+
+bool read_line(int unit, char* text, int length, ReadProblem& problem) {
+  InUnit& u = in_unit(unit);
+  const std::size_t last_length = u.line.size();  // next_line clears it
+  if (!next_line(u)) {
+    problem = {err_eof, u.line_number, static_cast<int>(last_length) + 1, ""};
+    return false;
+  }
+  take_line(u, text, length);
+  return true;
 }
 
 }  // namespace cvsim

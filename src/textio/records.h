@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "model/store.h"
+#include "textio/read_problem.h"
 
 namespace cvsim {
 
@@ -75,6 +76,14 @@ void read_line(int unit, char* text, int length);
 template <int N>
 void read_line(int unit, Text<N>& v) {
   read_line(unit, v.c, N);
+}
+
+// The reporting read of a whole line: at the end of the input it fills `problem` and returns
+// false instead of ending the run.
+bool read_line(int unit, char* text, int length, ReadProblem& problem);
+template <int N>
+bool read_line(int unit, Text<N>& v, ReadProblem& problem) {
+  return read_line(unit, v.c, N, problem);
 }
 
 }  // namespace cvsim

@@ -25,6 +25,7 @@ OutUnit set_out_unit{.number = set_unit};
 InUnit console_in_unit{.number = console_in, .fd = 0, .connected = true};
 InUnit deck_in_unit{.number = deck_unit};
 int err_fd = 2;
+int quiet_fatal_reports = 0;  // QuietFatalReports alive: fatal errors end without their report
 
 // The name used to connect, without leading and trailing blanks, NUL-terminated into `out`.
 // False when it does not fit; `out` then holds as much of it as fits.
@@ -225,9 +226,19 @@ InUnit& in_unit(int number) {
 }
 
 void fatal_io(int number, int unit) {
-  report(number, unit);
-  locate(number, unit);
-  end_run(exit_io_error);
+  if (quiet_fatal_reports == 0) {
+    report(number, unit);
+    locate(number, unit);
+  }
+  end_run(exit_io_error, unit);
+}
+
+QuietFatalReports::QuietFatalReports() {
+  ++quiet_fatal_reports;
+}
+
+QuietFatalReports::~QuietFatalReports() {
+  --quiet_fatal_reports;
 }
 
 void report_no_memory() {
@@ -345,6 +356,21 @@ void connect_new(int unit, std::string_view name) {
   u.fd = fd;
   u.owns_fd = true;
   u.connected = true;
+}
+
+void connect_deck(int fd, std::string_view name) {
+  disconnect_deck();
+  InUnit& u = deck_in_unit;
+  u = InUnit{.number = deck_unit, .fd = fd, .connected = true, .owns_fd = true};
+  set_name(u.name, name);
+}
+
+void disconnect_deck() {
+  InUnit& u = deck_in_unit;
+  if (u.owns_fd && u.fd >= 0) ::close(u.fd);
+  u.fd = -1;
+  u.owns_fd = false;
+  u.connected = false;
 }
 
 void flush_units() {

@@ -45,6 +45,17 @@ inline constexpr std::size_t line_room = std::size_t{1} << 20;
 // failed, at a point that names no unit. The caller ends the run.
 void report_no_memory();
 
+// While one lives, a fatal input/output error ends the run without writing its report: for a
+// second reading of a deck whose failure has been reported already (cvsim run's message about
+// a deck it could not read).
+class QuietFatalReports {
+ public:
+  QuietFatalReports();
+  ~QuietFatalReports();
+  QuietFatalReports(const QuietFatalReports&) = delete;
+  QuietFatalReports& operator=(const QuietFatalReports&) = delete;
+};
+
 // True when a file of that name exists (trailing blanks removed); a directory counts.
 bool file_exists(std::string_view name);
 
@@ -57,6 +68,14 @@ void connect_new(int unit, std::string_view name);
 
 // Connects unit 10 as connect_old does, creating the file empty when it is missing.
 void connect_or_create(int unit, std::string_view name);
+
+// Connects unit 9 to a deck the caller has opened itself (the deck checker opens a deck by a
+// path of any length and words its own open failures), read from its first line; the unit
+// closes the descriptor when it is disconnected.
+void connect_deck(int fd, std::string_view name);
+
+// Closes unit 9, for a caller that has read a deck outside a run.
+void disconnect_deck();
 
 // A flush point: every output unit's buffered records are written.
 void flush_units();

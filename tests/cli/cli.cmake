@@ -62,6 +62,22 @@ cvsim_cli_case(run_batch_without_dt 64 ARGS run d.deck --steps 5 --dt 1 --steps 
   STDERR "^cvsim run: error: --dt: missing in batch 2 \\(--steps 7\\): every batch needs its time step${run_usage}")
 cvsim_cli_case(check_no_deck 64 ARGS check
   STDERR "^cvsim check: error: DECK is required\nUsage: cvsim check DECK\n")
+cvsim_cli_case(check_two_decks 64 ARGS check a.deck b.deck
+  STDERR "^cvsim check: error: The following argument was not expected: b.deck\nUsage: cvsim check DECK\n")
+
+# cvsim check on decks: the problems on standard error, the verdict on standard output.
+set(golden ${CMAKE_CURRENT_SOURCE_DIR}/tests/golden)
+cvsim_cli_case(check_example 0 ARGS check ${CMAKE_CURRENT_SOURCE_DIR}/examples/three-node.deck
+  STDOUT "^[^\n]*/examples/three-node.deck: no problems: a run accepts this deck\n$")
+cvsim_cli_case(check_rejected 2 ARGS check ${golden}/link-names-no-node/bad.deck
+  STDERR "^[^\n]*/bad.deck:10:5: error: link 2: 'tooo' 4 names no node; the network has nodes 1 to 3 \\('nvols'\\)\n$"
+  STDOUT "bad.deck: 1 error: a run rejects this deck\n$")
+cvsim_cli_case(check_warnings 0 ARGS check ${golden}/two-zero-volumes/dry.deck
+  STDERR "^[^\n]*/dry.deck:12:7: warning: node 2: 'vol' must be above 0.0, found '0.0'.*\n[^\n]*/dry.deck:13:7: warning: node 3: 'vol' .*found '-5.0'"
+  STDOUT "dry.deck: 2 warnings: a run accepts this deck\n$")
+cvsim_cli_case(check_missing 2 ARGS check nosuch.deck
+  STDERR "^nosuch.deck: error: cannot open the deck: No such file or directory\n$"
+  STDOUT "^nosuch.deck: 1 error: a run rejects this deck\n$")
 
 # The double program names its precision, and its own range, the same way.
 if(cvsim_double_too)

@@ -20,6 +20,7 @@
 namespace cvsim {
 namespace {
 
+using namespace regress;
 using testing::Sandbox;
 
 // What a run leaves: its status, its outputs, and the whole state of the process that a later

@@ -27,31 +27,39 @@ std::vector<std::string> three_node_except(int line, const std::string& record) 
   return deck;
 }
 
-// The console's message stays on standard output; standard error repeats its words with the
-// deck's name, and no summary follows a deck that was never run.
-TEST(RunMessages, RejectedDeckNamesTheDeckAndTheReason) {
+// The console's message stays on standard output; standard error gives the first error of the
+// deck check, the one the run ended on, with its line and column, and no summary follows a deck
+// that was never run.
+TEST(RunMessages, RejectedDeckNamesTheDeckTheLineAndTheReason) {
   struct Row {
     std::vector<std::string> deck;
     std::string console, error;
   };
   const std::vector<Row> rows = {
       {three_node_except(10, "2 2 4 1.0 2.0 0.5 0.0 20.0"),
-       "  link           2 names no node:           4\n", "link 2 names no node: 4"},
+       "  link           2 names no node:           4\n",
+       "d.deck:10:5: error: link 2: 'tooo' 4 names no node; the network has nodes 1 to 3 "
+       "('nvols')"},
       {three_node_except(4, "30 70"), " exceeded maxnodes\n exceeded maxlinks\n",
-       "exceeded maxnodes; exceeded maxlinks"},
+       "d.deck:4:1: error: sizes: 'nvols' 30 is above the capacity of 25 nodes (maxnodes)"},
       {three_node_except(8, "26 1"), "  node number out of range:          26\n",
-       "node number out of range: 26"},
+       "d.deck:8:1: error: boundary record 2: 'j' 26 is outside 1 to 25, the store's room for "
+       "nodes (maxnodes)"},
       {three_node_except(9, "1 1 2 1.0 2.0 0.0 0.0 20.0"),
-       "  link           1 has zero area or inertia\n", "link 1 has zero area or inertia"},
+       "  link           1 has zero area or inertia\n",
+       "d.deck:9:15: error: link 1: 'xa' must not be 0.0 in an open link ('rlink' 1.0 is above "
+       "0.01); give it an area, or close it with 'rlink' 0.01 or less"},
       {{"0", "wide", "10 1", "9 1", "0.01", "0", "1 2 9 1.0 2.0 0.5 0.0 20.0"},
        "  half bandwidth > 7 for nodes            2 and             9\n",
-       "half bandwidth > 7 for nodes 2 and 9"},
+       "d.deck:7:3: error: link 1: nodes 2 and 9 are 7 apart, a half bandwidth of 8, above the "
+       "limit of 7; renumber the nodes so that every link between internal nodes joins nodes at "
+       "most 6 apart"},
   };
   for (const Row& row : rows) {
     const RunResult run = run_deck_with(row.deck, {"--steps", "5", "--dt", "0.01"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, row.console);
-    EXPECT_EQ(run.err, "d.deck: error: deck rejected: " + row.error + "\n");
+    EXPECT_EQ(run.err, row.error + "\n");
   }
 }
 

@@ -235,19 +235,23 @@ struct BadValue {
   int number;
 };
 
-class BadValues : public ListInput, public ::testing::WithParamInterface<BadValue> {};
+class BadValues : public ListInput, public ::testing::WithParamInterface<BadValue> {
+ protected:
+  // A target of the case's kind.
+  Target target() {
+    const Kind kind = GetParam().target;
+    return kind == Kind::integer ? Target(i_) : kind == Kind::floating ? Target(r_) : Target(t_);
+  }
+  int i_ = 0;
+  real r_ = 0;
+  Text<4> t_;
+};
 
 TEST_P(BadValues, EndTheRunWithTheirError) {
   const BadValue& c = GetParam();
-  int i = 0;
-  real r = 0;
-  Text<4> t;
-  const Target target = c.target == Kind::integer    ? Target(i)
-                        : c.target == Kind::floating ? Target(r)
-                                                     : Target(t);
   const std::string what =
       c.number == err_syntax ? "list-directed I/O syntax error" : "input conversion error";
-  EXPECT_EQ(failure(c.text, {target}),
+  EXPECT_EQ(failure(c.text, {target()}),
             "cvsim: severe (" + std::to_string(c.number) + "): " + what + ", unit 9, file d");
 }
 
@@ -275,6 +279,93 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"ParenthesisInQuotesInFloat", "'(1'\n", F, 59},
         BadValue{"TextAfterQuoteInText", "'ab'c\n", T, 59}),
     [](const ::testing::TestParamInfo<BadValue>& p) { return std::string(p.param.label); });
+
+// The same values in a reporting read: the error is recorded where the value begins, with the
+// value as written up to its separator, and ends only the read.
+TEST_P(BadValues, ReportingReadRecordsThem) {
+  const BadValue& c = GetParam();
+  deck("7\n  " + std::string(c.text));
+  int seven = 0;
+  read_list(deck_unit, {seven});
+  ReportingRead read(deck_unit);
+  const ReadProblem& p = read.problem();
+  EXPECT_FALSE(read.next(target()));
+  EXPECT_FALSE(read.next(target()));  // the read stays ended
+  const std::string text(c.text);
+  EXPECT_EQ(p.number, c.number);
+  EXPECT_EQ(p.line, 2);
+  EXPECT_EQ(p.column, 3);
+  EXPECT_EQ(p.found, text.substr(0, text.find_first_of(",\n")));
+  EXPECT_EQ(sb_.errors(), "");
+}
+
+TEST_F(ListInput, ReportingReadEndsOnlyItself) {
+  deck("1 x 3\n4 5\n");
+  int a = 0, b = -1, c = -1, d = 0;
+  ReportingRead read(deck_unit);
+  for (Target t : {Target(a), Target(b), Target(c)}) read.next(t);
+  EXPECT_EQ(read.problem().number, err_conversion);
+  EXPECT_EQ(read.problem().column, 3);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, -1);  // the bad value and those after it are not stored
+  EXPECT_EQ(c, -1);
+  read_list(deck_unit, {d});  // the next read starts on the next line, as always
+  EXPECT_EQ(d, 4);
+}
+
+// At the end of the deck the problem points after the last character of the last line, the
+// place an editor shows for a missing value; an empty deck has no line.
+TEST_F(ListInput, ReportingReadAtTheEnd) {
+  deck("1\n 22\n\n");
+  int a = 0, b = 0, c = 0;
+  ReportingRead read(deck_unit);
+  const ReadProblem& p = read.problem();
+  EXPECT_TRUE(read.next(a));
+  EXPECT_TRUE(read.next(b));
+  EXPECT_FALSE(read.next(c));
+  EXPECT_EQ(p.number, err_eof);
+  EXPECT_EQ(p.line, 3);
+  EXPECT_EQ(p.column, 1);
+  EXPECT_EQ(p.found, "");
+}
+
+TEST_F(ListInput, ReportingReadOfAnEmptyDeck) {
+  deck("");
+  int a = 0;
+  ReportingRead read(deck_unit);
+  EXPECT_FALSE(read.next(a));
+  EXPECT_EQ(read.problem().number, err_eof);
+  EXPECT_EQ(read.problem().line, 0);
+}
+
+TEST_F(ListInput, PlaceOfEachValueAndWhatIsLeft) {
+  deck("  5,\t2*1.5 9 rest of line\n");
+  int a = 0;
+  real x = 0, y = 0;
+  ListRead read(deck_unit);
+  EXPECT_EQ(read.unread(), "");  // nothing read yet
+  read.next(a);
+  EXPECT_EQ(read.column(), 3);
+  read.next(x);
+  EXPECT_EQ(read.column(), 6);  // a repeated value begins at its count
+  read.next(y);
+  EXPECT_EQ(read.column(), 6);
+  EXPECT_EQ(read.line(), 1);
+  EXPECT_EQ(read.unread(), " 9 rest of line");
+}
+
+TEST_F(ListInput, ReportingTextLineAtTheEnd) {
+  deck("title\nlast\n");
+  Text<8> t;
+  ReadProblem p;
+  EXPECT_TRUE(read_line(deck_unit, t, p));
+  EXPECT_TRUE(read_line(deck_unit, t, p));
+  EXPECT_EQ(p.number, 0);
+  EXPECT_FALSE(read_line(deck_unit, t, p));
+  EXPECT_EQ(p.number, err_eof);
+  EXPECT_EQ(p.line, 2);
+  EXPECT_EQ(p.column, 5);
+}
 
 TEST_F(ListInput, LimitsOfTheIntegerRange) {
   deck("2147483647 -2147483648 +5\n");

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-namespace cvsim {
+namespace cvsim::regress {
 namespace {
 
 bool same_value(Decimal a, Decimal b) {
@@ -228,4 +228,4 @@ std::string render(Draws& r, const Style& style, const std::vector<Record>& reco
   return text;
 }
 
-}  // namespace cvsim
+}  // namespace cvsim::regress

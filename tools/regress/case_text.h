@@ -10,7 +10,7 @@
 #include "regress/draws.h"
 #include "regress/network.h"
 
-namespace cvsim {
+namespace cvsim::regress {
 
 // One read of the program: its values as text, or a line it reads whole.
 struct Record {
@@ -57,4 +57,4 @@ Record name_record(Draws& r, const std::string& typed);
 // The records as lines, the deck's with its line ends.
 std::string render(Draws& r, const Style& style, const std::vector<Record>& records, bool crlf);
 
-}  // namespace cvsim
+}  // namespace cvsim::regress

@@ -11,7 +11,9 @@
 #include <random>
 #include <vector>
 
-namespace cvsim {
+// The generator's names (Batch, Network, Record) live apart from the program's own, so that a
+// test binary may link both.
+namespace cvsim::regress {
 
 class Draws {
  public:
@@ -75,4 +77,4 @@ inline double value_of(Decimal v) {
   return double(v.m) / scale;
 }
 
-}  // namespace cvsim
+}  // namespace cvsim::regress

@@ -6,7 +6,7 @@
 
 #include "regress/case_text.h"
 
-namespace cvsim {
+namespace cvsim::regress {
 namespace {
 
 // A case before it is written: the network, its batches and how its text is written.
@@ -302,4 +302,4 @@ CaseFiles make_case(Draws& r) {
   }
 }
 
-}  // namespace cvsim
+}  // namespace cvsim::regress

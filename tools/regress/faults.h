@@ -6,7 +6,7 @@
 
 #include "regress/draws.h"
 
-namespace cvsim {
+namespace cvsim::regress {
 
 // The files of a case folder.
 struct CaseFiles {
@@ -20,4 +20,4 @@ struct CaseFiles {
 
 CaseFiles make_case(Draws& r);
 
-}  // namespace cvsim
+}  // namespace cvsim::regress

@@ -15,7 +15,7 @@
 #include "regress/case_text.h"
 #include "regress/faults.h"
 
-namespace cvsim {
+namespace cvsim::regress {
 namespace {
 
 struct Options {
@@ -66,10 +66,10 @@ std::string case_name(int k) {
 }
 
 }  // namespace
-}  // namespace cvsim
+}  // namespace cvsim::regress
 
 int main(int argc, char** argv) {
-  using namespace cvsim;
+  using namespace cvsim::regress;
   Options o;
   if (!parse_options(argc, argv, o)) {
     std::fprintf(stderr, "usage: make_cases --seed S --count N --out DIR [--only K]\n");

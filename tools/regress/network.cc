@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace cvsim {
+namespace cvsim::regress {
 namespace {
 
 // Water and steam on the saturation line, rounded steam-table values (psia, Btu/lbm,
@@ -322,4 +322,4 @@ Network make_network(Draws& r, double seconds) {
   return net;
 }
 
-}  // namespace cvsim
+}  // namespace cvsim::regress

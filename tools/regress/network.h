@@ -7,7 +7,7 @@
 
 #include "regress/draws.h"
 
-namespace cvsim {
+namespace cvsim::regress {
 
 struct BoundaryRecord {
   int j;
@@ -59,4 +59,4 @@ double run_time(const std::vector<Batch>& batches);
 // across the saturation line are sized for a run of `seconds`.
 Network make_network(Draws& r, double seconds);
 
-}  // namespace cvsim
+}  // namespace cvsim::regress

@@ -1,0 +1,65 @@
+// Deck rules: the tests a deck must pass, shared by the input phase, which ends the run or warns
+// on them, and the deck checker, which lists every offence, so that the two cannot disagree.
+//
+// Each reads the model store as the reader has filled it; none writes anything. They are
+// inline, so that the input phase's own checks cost what they did when they stood there.
+#pragma once
+
+#include <cstdlib>
+
+#include "model/store.h"
+#include "props/saturation.h"
+
+namespace cvsim {
+
+// A count of nodes or links that the store has room for (`maxnodes`, `maxlinks`).
+inline bool fits_store(int count, int room) {
+  return !(count > room);
+}
+
+// The index j of a boundary, link or node record names an element of the store, 1 to room.
+inline bool has_room(int j, int room) {
+  return j >= 1 && j <= room;
+}
+
+// `node` is a node of the network, 1 to `nvols`: what a link end must name.
+inline bool names_node(int node) {
+  return node >= 1 && node <= store.nvols;
+}
+
+// Link l touches a node held by its boundary flag. REQUIRES: both ends name nodes.
+inline bool is_external(int l) {
+  return store.ipf(store.from(l)) == 1 || store.ipf(store.tooo(l)) == 1;
+}
+
+// Link l is open (`rlink` above 0.01) yet has a zero `xa` or `xi`, both of which the step
+// divides by. A closed link needs neither.
+inline bool lacks_area_or_inertia(int l) {
+  if (!(store.rlink(l) > closed_rlink)) return false;
+  return store.xa(l) == 0.0f || store.xi(l) == 0.0f;
+}
+
+// The half bandwidth that link l alone asks of the node numbering, |`from` - `tooo`| + 1, as
+// the real the input phase compares: the span stored, plus 1.0 (both exact, since the ends lie
+// in 1..nvols). REQUIRES: both ends name nodes.
+inline real link_half_bandwidth(int l) {
+  const real span = real(std::abs(store.from(l) - store.tooo(l)));
+  return real(double(span) + double(1.0f));
+}
+
+// A half bandwidth above the limit the input phase accepts (`max_half_bandwidth`).
+inline bool above_half_bandwidth(int hbw) {
+  return hbw > max_half_bandwidth;
+}
+
+// Node i has a volume of 0.0 or less; the input phase warns and goes on.
+inline bool lacks_volume(int i) {
+  return store.vol(i) <= 0.0f;
+}
+
+// A deck pressure that the saturation functions raise to 1.0 or lower to 3180.0 psia.
+inline bool pressure_limited(real p) {
+  return p < lowest_pressure || p > highest_pressure;
+}
+
+}  // namespace cvsim

@@ -1,0 +1,149 @@
+// cvsim check as a user runs it: its lines on standard error, its verdict on standard output
+// and its status; and cvsim run, which says a rejected deck by the check's first error.
+#include "cli/check_command.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "cli/command_run.h"
+#include "input/cvi_run.h"
+#include "support/golden_decks.h"
+#include "support/sandbox.h"
+#include "textio/units.h"
+
+namespace cvsim {
+namespace {
+
+using testing::Sandbox;
+
+struct Checked {
+  int status;
+  std::string out, err;
+};
+
+void write_deck(const Sandbox& sb, const std::string& name, const std::vector<std::string>& deck) {
+  std::string text;
+  for (const std::string& line : deck) text += line + "\n";
+  sb.write_file(name, text);
+}
+
+// The example deck with its title longer than a line may be.
+std::vector<std::string> deck_with_a_long_line() {
+  std::vector<std::string> deck = three_node_deck();
+  deck[1] = std::string(line_room + 1, 't');
+  return deck;
+}
+
+Checked check_lines(const std::vector<std::string>& deck, const std::string& name = "d.deck") {
+  Sandbox sb;
+  write_deck(sb, name, deck);
+  std::ostringstream out, err;
+  const int status = check_command(name, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(CheckCommand, ListsTheProblemsThenTheVerdict) {
+  std::vector<std::string> deck = three_node_deck();
+  deck[9] = "2 2 4 1.0 2.0 0.5 0.0 20.0";
+  deck[11] = "2 1.0 0.0 950.0 500.0 0.0 0.0";
+  const Checked c = check_lines(deck);
+  EXPECT_EQ(c.status, 2);
+  EXPECT_EQ(c.err,
+            "d.deck:10:5: error: link 2: 'tooo' 4 names no node; the network has nodes 1 to 3 "
+            "('nvols')\n"
+            "d.deck:12:7: warning: node 2: 'vol' must be above 0.0, found '0.0'; a run warns of "
+            "a zero volume and goes on\n");
+  EXPECT_EQ(c.out, "d.deck: 1 error, 1 warning: a run rejects this deck\n");
+}
+
+TEST(CheckCommand, WarningsLeaveTheDeckAccepted) {
+  std::vector<std::string> deck = three_node_deck();
+  deck[11] = "2 1.0 0.0 950.0 500.0 0.0 0.0";
+  deck[12] = "3 1.0 0.0 900.0 500.0 0.0 0.0";
+  const Checked c = check_lines(deck);
+  EXPECT_EQ(c.status, 0);
+  EXPECT_EQ(c.out, "d.deck: 2 warnings: a run accepts this deck\n");
+  const Checked clean = check_lines(three_node_deck());
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_EQ(clean.err, "");
+  EXPECT_EQ(clean.out, "d.deck: no problems: a run accepts this deck\n");
+}
+
+// A path of any length, with blanks and commas, is a path: no 16-character deck name here.
+TEST(CheckCommand, TakesAnyPathAndRejectsWhatItCannotRead) {
+  const Checked c = check_lines(three_node_deck(), "a deck, with a name longer than sixteen.deck");
+  EXPECT_EQ(c.status, 0);
+  Sandbox sb;
+  std::ostringstream out, err;
+  EXPECT_EQ(check_command("missing.deck", out, err), 2);
+  EXPECT_EQ(err.str(), "missing.deck: error: cannot open the deck: No such file or directory\n");
+  EXPECT_EQ(out.str(), "missing.deck: 1 error: a run rejects this deck\n");
+}
+
+// A line beyond the reader's room ends a run with the reader's report; the check says the deck
+// cannot be read and goes no further.
+TEST(CheckCommand, ALineBeyondTheReadersRoom) {
+  Sandbox sb;
+  write_deck(sb, "long.deck", deck_with_a_long_line());
+  std::ostringstream out, err;
+  EXPECT_EQ(check_command("long.deck", out, err), 2);
+  EXPECT_EQ(err.str(),
+            "long.deck: error: a run cannot read this deck to its end: the report above says "
+            "where and why\n");
+  EXPECT_EQ(sb.first_error_line(),
+            "cvsim: severe (22): input record too long, unit 9, file long.deck");
+}
+
+// cvsim run ends on a rejected deck, or one it cannot read, with the check's first error as its
+// message: the line and column the console's own message does not give. Every golden deck the
+// console rejects.
+TEST(RunMessage, IsTheChecksFirstErrorForEveryRejectedGoldenDeck) {
+  int cases = 0;
+  for (const testing::GoldenDeck& d : testing::golden_decks()) {
+    if (d.status != 1 && d.status != 2) continue;
+    const std::string name = d.path.filename().string();
+    Sandbox sb;
+    sb.write_file(name, d.text);
+    std::ostringstream out, err;
+    if (check_command(name, out, err) != 2) continue;  // the case's fault is in another file
+    const std::string first = err.str().substr(0, err.str().find('\n') + 1);
+    const int status = testing::run_command({"run", name, "--no-summary"});
+    EXPECT_TRUE(status == 1 || status == 2) << name;
+    const std::string said = sb.errors();
+    ASSERT_GE(said.size(), first.size()) << d.path << "\n" << said;
+    EXPECT_EQ(said.substr(said.size() - first.size()), first) << d.path;
+    ++cases;
+  }
+  EXPECT_GE(cases, 8);
+}
+
+// The reader's report of a line beyond its room comes once: the check that words the run's
+// message reads the deck again quietly.
+TEST(RunMessage, ALineBeyondTheReadersRoomIsReportedOnce) {
+  Sandbox sb;
+  write_deck(sb, "long.deck", deck_with_a_long_line());
+  EXPECT_EQ(testing::run_command({"run", "long.deck", "--steps", "1", "--dt", "0.01"}), 1);
+  EXPECT_EQ(sb.errors(),
+            "cvsim: severe (22): input record too long, unit 9, file long.deck\n"
+            "cvsim: long.deck, line 2 is longer than 1048576 characters\n"
+            "long.deck: error: a run cannot read this deck to its end: the report above says "
+            "where and why\n");
+}
+
+TEST(RunMessage, NamesTheLineOfALinkThatNamesNoNode) {
+  Sandbox sb;
+  std::vector<std::string> deck = three_node_deck();
+  deck[9] = "2 2 4 1.0 2.0 0.5 0.0 20.0";
+  write_deck(sb, "bad.deck", deck);
+  EXPECT_EQ(testing::run_command({"run", "bad.deck", "--steps", "1", "--dt", "0.01"}), 2);
+  EXPECT_EQ(sb.errors(),
+            "bad.deck:10:5: error: link 2: 'tooo' 4 names no node; the network has nodes 1 to 3 "
+            "('nvols')\n");
+  // The console's own record stays on standard output, as at the console.
+  EXPECT_EQ(sb.console(), "  link           2 names no node:           4\n");
+}
+
+}  // namespace
+}  // namespace cvsim

@@ -122,37 +122,33 @@ void step_trend(benchmark::State& state, const BenchPaths& paths) {
   trend.close();
 }
 
-// The solve of phase 9, on the network's pattern, as the step calls it.
-void gauss_alone(benchmark::State& state, const BenchPaths& paths) {
+// The system of the network's next step (captured once) copied back into cmat and rhs, then
+// `solve` on it.
+template <class Solve>
+void on_captured_system(benchmark::State& state, const BenchPaths& paths, const char* what,
+                        Solve solve) {
   BenchNetwork net(deck_of(paths, static_cast<int>(state.range(0))));
   if (!load_under_way(state, net)) return;
   capture_system();
-  timed_loop(state, "gauss", [](benchmark::State&) {
+  timed_loop(state, what, [&](benchmark::State&) {
     refill_system();
-    pattern_gauss();
+    solve();
   });
+}
+
+// The solve of phase 9, on the network's pattern, as the step calls it.
+void gauss_alone(benchmark::State& state, const BenchPaths& paths) {
+  on_captured_system(state, paths, "gauss", [] { pattern_gauss(); });
 }
 
 // Dense GAUSS on the same system: the solve of a system with a value that is not finite.
 void dense_gauss_alone(benchmark::State& state, const BenchPaths& paths) {
-  BenchNetwork net(deck_of(paths, static_cast<int>(state.range(0))));
-  if (!load_under_way(state, net)) return;
-  capture_system();
-  timed_loop(state, "gauss_dense", [](benchmark::State&) {
-    refill_system();
-    GAUSS();
-  });
+  on_captured_system(state, paths, "gauss_dense", [] { GAUSS(); });
 }
 
-// The refill that the GAUSS benchmark does before each solve, alone, to be subtracted.
+// The refill that the solve benchmarks do before each solve, alone, to be subtracted.
 void refill_alone(benchmark::State& state, const BenchPaths& paths) {
-  BenchNetwork net(deck_of(paths, static_cast<int>(state.range(0))));
-  if (!load_under_way(state, net)) return;
-  capture_system();
-  timed_loop(state, "gauss_refill", [](benchmark::State&) {
-    refill_system();
-    benchmark::ClobberMemory();
-  });
+  on_captured_system(state, paths, "gauss_refill", [] { benchmark::ClobberMemory(); });
 }
 
 void props_alone(benchmark::State& state, const BenchPaths& paths) {

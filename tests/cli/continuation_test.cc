@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
-#include <cstring>
 
 #include "cli/restart.h"
 #include "cli/save_restart.h"
@@ -16,7 +15,6 @@
 #include "regress/network.h"
 #include "step/cv.h"
 #include "support/sandbox.h"
-#include "textio/courout.h"
 #include "textio/units.h"
 
 namespace cvsim {
@@ -25,12 +23,13 @@ namespace {
 using namespace regress;
 using testing::Sandbox;
 
-// What a run leaves: its status, its outputs, and the whole state of the process.
+// What a run leaves: its status, its outputs, and the whole state of the process that a later
+// step reads. The Courant values are not part of it: COUROUT computes them for a report alone,
+// so they are those of the last report, which the report lines show (cv_out, console).
 struct Outcome {
   int status = -1;  // -1: the run came to its last step
   std::string cv_out, console;
   std::string state;  // the store and cvi_vars, every bit, as a restart file holds them
-  real courant[maxlinks] = {};
 };
 
 // One case: the deck, the batches that run it, and now and then a schedule.
@@ -139,7 +138,6 @@ void collect(const Sandbox& sb, Outcome& o) {
   o.cv_out += sb.read_file("cv.out");
   o.console += sb.console();
   o.state = restart_text({});
-  for (int l = 1; l <= maxlinks; ++l) o.courant[l - 1] = courant_of(l);
 }
 
 // The deck's input phase and steps 1 to `steps`; with `save`, the restart file after them.
@@ -186,7 +184,6 @@ void expect_same(const Outcome& whole, const Outcome& split) {
   EXPECT_EQ(whole.cv_out, split.cv_out);
   EXPECT_EQ(whole.console, split.console);
   EXPECT_EQ(whole.state, split.state);
-  EXPECT_EQ(std::memcmp(whole.courant, split.courant, sizeof whole.courant), 0);
 }
 
 int count(const std::string& text, const std::string& what) {

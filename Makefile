@@ -42,10 +42,15 @@ demo: deps release
 	cd build/demo && ../release/cvsim < ../../examples/three-node.answers
 	@echo "--- build/demo/cv.out holds the model report and the step reports"
 
+# The benchmarks, then instructions per step under callgrind: a report step against a silent
+# one, and cvsim against the legacy-Fortran peer in PEER (each skipped, with a line that says
+# so, where valgrind, gfortran or the peer is missing).
+PEER ?= /work/shared/peer
 bench:
 	$(CMAKE) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DCVSIM_TESTS=OFF -DCVSIM_BENCH=ON
 	$(CMAKE) --build build/bench -j $(JOBS)
 	$(CMAKE) --build build/bench --target run_bench
+	bash bench/instructions.sh build/bench/cvsim bench $(PEER)
 
 # The libFuzzer targets (tests/fuzz), built with clang, address and undefined-behaviour
 # sanitizers; each runs for FUZZ_SECONDS.

@@ -1,6 +1,6 @@
 // In-process benchmarks: a silent step at 5 to 25 nodes, a report step, a step with a trend row,
-// GAUSS alone on the full pressure system (and the refill of that system alone), and the
-// property calls of a step.
+// the step's solve alone on its pressure system (on the network's pattern, and dense GAUSS, its
+// fallback; the refill of that system alone), and the property calls of a step.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -14,6 +14,7 @@
 #include "props/saturation.h"
 #include "props/single_phase.h"
 #include "solver/gauss.h"
+#include "solver/pattern_gauss.h"
 #include "step/phases.h"
 
 namespace cvsim {
@@ -45,8 +46,10 @@ void refill_system() {
   store.rhs = saved_system.rhs;
 }
 
-// The property calls of one step, on the node cells as the step passes them: DPROPS, then
-// per node the three saturation enthalpies of phase 14 and the regime's calls of phase 15.
+// The property calls of one step as its formulas name them, on the node cells as the step
+// passes them: DPROPS, then per node the three saturation enthalpies of phase 14 and the
+// regime's calls of phase 15. Every call is made: the step itself takes again the results it
+// has for the same 32-bit inputs, so its own property work is less than this.
 double property_calls() {
   Store& s = store;
   DPROPS();
@@ -119,25 +122,33 @@ void step_trend(benchmark::State& state, const BenchPaths& paths) {
   trend.close();
 }
 
-void gauss_alone(benchmark::State& state, const BenchPaths& paths) {
+// The system of the network's next step (captured once) copied back into cmat and rhs, then
+// `solve` on it.
+template <class Solve>
+void on_captured_system(benchmark::State& state, const BenchPaths& paths, const char* what,
+                        Solve solve) {
   BenchNetwork net(deck_of(paths, static_cast<int>(state.range(0))));
   if (!load_under_way(state, net)) return;
   capture_system();
-  timed_loop(state, "gauss", [](benchmark::State&) {
+  timed_loop(state, what, [&](benchmark::State&) {
     refill_system();
-    GAUSS();
+    solve();
   });
 }
 
-// The refill that the GAUSS benchmark does before each solve, alone, to be subtracted.
+// The solve of phase 9, on the network's pattern, as the step calls it.
+void gauss_alone(benchmark::State& state, const BenchPaths& paths) {
+  on_captured_system(state, paths, "gauss", [] { pattern_gauss(); });
+}
+
+// Dense GAUSS on the same system: the solve of a system with a value that is not finite.
+void dense_gauss_alone(benchmark::State& state, const BenchPaths& paths) {
+  on_captured_system(state, paths, "gauss_dense", [] { GAUSS(); });
+}
+
+// The refill that the solve benchmarks do before each solve, alone, to be subtracted.
 void refill_alone(benchmark::State& state, const BenchPaths& paths) {
-  BenchNetwork net(deck_of(paths, static_cast<int>(state.range(0))));
-  if (!load_under_way(state, net)) return;
-  capture_system();
-  timed_loop(state, "gauss_refill", [](benchmark::State&) {
-    refill_system();
-    benchmark::ClobberMemory();
-  });
+  on_captured_system(state, paths, "gauss_refill", [] { benchmark::ClobberMemory(); });
 }
 
 void props_alone(benchmark::State& state, const BenchPaths& paths) {
@@ -177,6 +188,7 @@ void register_step_benchmarks(const BenchPaths& paths) {
   add("report_step", step_report, paths, {25});
   add("trend_step", step_trend, paths, {25});
   add("gauss", gauss_alone, paths, {5, 10, 15, 20, 25});
+  add("gauss_dense", dense_gauss_alone, paths, {5, 10, 15, 20, 25});
   add("gauss_refill", refill_alone, paths, {5, 10, 15, 20, 25});
   add("props", props_alone, paths, {5, 10, 15, 20, 25});
 }

@@ -13,7 +13,7 @@ constexpr double step_target = 1.5;
 // A report step may cost this many times a silent step.
 constexpr double report_target = 3.0;
 // A batch of the command line's run loop may cost this many times the console's: what it
-// watches after each step is some 400 instructions against a step's 124,000, so the bound is
+// watches after each step is some 400 instructions against a step's 33,000, so the bound is
 // the noise of a shared machine.
 constexpr double run_loop_target = 1.05;
 // A step with a trend row may cost this many times a report step.
@@ -52,42 +52,54 @@ const SummaryReporter::Figure* SummaryReporter::find(const std::string& name) co
   return it == medians_.end() ? nullptr : &it->second;
 }
 
-// A silent step by network size, split into its property calls, its solve and the rest.
+// A silent step by network size, and beside it its property calls as written and its solve, on
+// the pattern and dense, each measured alone (the refill of the system subtracted).
 void SummaryReporter::print_scaling() const {
   std::printf("\nSilent step by network size (median of %d repetitions; times in us)\n",
               repetitions);
-  std::printf("  nodes  links     step    props    GAUSS     rest   step/node   vs 5 nodes\n");
+  std::printf("  nodes  links     step    props    solve    dense   step/node   vs 5 nodes\n");
   const Figure* base = find("step/5");
   for (int n : {5, 10, 15, 20, 25}) {
     const Figure* f = find(key("step", n));
     const Figure* props = find(key("props", n));
     const Figure* gauss = find(key("gauss", n));
+    const Figure* dense = find(key("gauss_dense", n));
     const Figure* refill = find(key("gauss_refill", n));
-    if (f == nullptr || props == nullptr || gauss == nullptr || refill == nullptr) continue;
-    const double solve = gauss->ns - refill->ns;
+    if (f == nullptr || props == nullptr || gauss == nullptr || dense == nullptr ||
+        refill == nullptr) {
+      continue;
+    }
     std::printf("  %5.0f  %5.0f  %7.3f  %7.3f  %7.3f  %7.3f  %10.3f  %11.2f\n", f->nodes, f->links,
-                f->ns / 1e3, props->ns / 1e3, solve / 1e3, (f->ns - props->ns - solve) / 1e3,
-                f->ns / 1e3 / f->nodes, base != nullptr ? f->ns / base->ns : 0.0);
+                f->ns / 1e3, props->ns / 1e3, (gauss->ns - refill->ns) / 1e3,
+                (dense->ns - refill->ns) / 1e3, f->ns / 1e3 / f->nodes,
+                base != nullptr ? f->ns / base->ns : 0.0);
   }
 }
 
-// The parts of a silent step of the full network, each measured alone in this run.
+// The parts of a silent step of the full network, each measured alone in this run. The step
+// takes again the property results it has for the same inputs, so the calls as written may
+// cost more than the step's own property work: the parts are not a split of the step.
 void SummaryReporter::print_shares() const {
   const Figure* step = find("step/25");
   const Figure* props = find("props/25");
   const Figure* gauss = find("gauss/25");
+  const Figure* dense = find("gauss_dense/25");
   const Figure* refill = find("gauss_refill/25");
-  if (step == nullptr || props == nullptr || gauss == nullptr || refill == nullptr) return;
+  if (step == nullptr || props == nullptr || gauss == nullptr || dense == nullptr ||
+      refill == nullptr) {
+    return;
+  }
   const double solve = gauss->ns - refill->ns;
-  const double rest = step->ns - props->ns - solve;
-  std::printf("\nShares of a silent step of the full network (25 nodes, 60 links)\n");
-  std::printf("  %-38s %10.3f us  %5.1f %%\n", "property calls (DPROPS, phases 14-15)",
-              props->ns / 1e3, 100.0 * props->ns / step->ns);
-  std::printf("  %-38s %10.3f us  %5.1f %%\n", "GAUSS (refill subtracted)", solve / 1e3,
-              100.0 * solve / step->ns);
-  std::printf("  %-38s %10.3f us  %5.1f %%\n", "the rest of the step", rest / 1e3,
-              100.0 * rest / step->ns);
-  std::printf("  %-38s %10.3f us\n", "refill of cmat and rhs (subtracted)", refill->ns / 1e3);
+  std::printf("\nParts of a silent step of the full network (25 nodes, 60 links), each alone\n");
+  std::printf("  %-44s %10.3f us\n", "the step", step->ns / 1e3);
+  std::printf("  %-44s %10.3f us  %5.1f %% of the step\n",
+              "property calls as written (DPROPS, 14-15)", props->ns / 1e3,
+              100.0 * props->ns / step->ns);
+  std::printf("  %-44s %10.3f us  %5.1f %% of the step\n", "the solve on the pattern (phase 9)",
+              solve / 1e3, 100.0 * solve / step->ns);
+  std::printf("  %-44s %10.3f us\n", "dense GAUSS, the solve's fallback",
+              (dense->ns - refill->ns) / 1e3);
+  std::printf("  %-44s %10.3f us\n", "refill of cmat and rhs (subtracted)", refill->ns / 1e3);
 }
 
 void SummaryReporter::print_targets() const {
@@ -102,7 +114,7 @@ void SummaryReporter::print_targets() const {
   const Figure* refill = find("gauss_refill/25");
   if (step != nullptr && props != nullptr && gauss != nullptr && refill != nullptr) {
     const double ratio = step->ns / (props->ns + gauss->ns - refill->ns);
-    std::printf("  step / (property calls + GAUSS) = %.2f (at most %.1f): %s\n", ratio, step_target,
+    std::printf("  step / (property calls + solve) = %.2f (at most %.1f): %s\n", ratio, step_target,
                 verdict(!(ratio > step_target)));
   }
   if (step != nullptr && report != nullptr) {

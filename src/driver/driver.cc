@@ -11,6 +11,7 @@
 #include "input/cvi.h"
 #include "model/run_end.h"
 #include "model/store.h"
+#include "solver/pattern_gauss.h"
 #include "step/cv.h"
 #include "textio/list_input.h"
 #include "textio/records.h"
@@ -47,6 +48,8 @@ void run_batches() {
 void input_phase() {
   connect_old(report_unit, "cv.out");
   CVI();
+  // The link set is final: the pressure system's pattern is found once for the whole run.
+  find_system_pattern();
   // The end of the input phase is a flush point: the model report is on disk before the
   // first prompt.
   flush_units();

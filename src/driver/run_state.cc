@@ -4,6 +4,7 @@
 #include "input/cvi_vars.h"
 #include "model/run_notes.h"
 #include "model/store.h"
+#include "solver/pattern_gauss.h"
 #include "textio/courout.h"
 #include "textio/stop.h"
 #include "textio/units.h"
@@ -17,6 +18,7 @@ void reset_run_state(int in_fd, int out_fd, int err_fd) {
   reset_units(in_fd, out_fd, err_fd);
   reset_courant();
   reset_stop();
+  reset_system_pattern();
 }
 
 }  // namespace cvsim

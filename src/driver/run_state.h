@@ -15,7 +15,11 @@ namespace cvsim {
 //     with the decimal scratch text, and the standard error descriptor (reset_units, which
 //     first closes every file a run left open);
 //   - the Courant values of the step report (reset_courant);
-//   - the stop state: no stop signal caught, no step counted, no step limit (reset_stop).
+//   - the stop state: no stop signal caught, no step counted, no step limit (reset_stop);
+//   - the pattern of the pressure system (reset_system_pattern).
+// The values the property routines and the step keep from one step to the next (saturation
+// states, derivatives and states of held nodes) need no reset: each is kept with the arguments
+// it belongs to and is used again only for those same arguments.
 // The caller keeps its descriptors open while the units use them.
 void reset_run_state(int in_fd = 0, int out_fd = 1, int err_fd = 2);
 

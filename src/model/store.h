@@ -7,6 +7,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 
 // The model's one real type, `real`: float in the program as released, double in the build for
 // precision studies (`make double`); model/real_type.h, which CMake writes for the build,
@@ -32,6 +33,12 @@ namespace cvsim {
 // to int is modular.
 constexpr int wrapping_add(int a, int b) {
   return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+// True when a and b are the same value bit for bit, NaN payloads and the sign of zero included:
+// the test of whether a result kept from earlier belongs to the arguments in hand.
+inline bool same_bits(real a, real b) {
+  return std::memcmp(&a, &b, sizeof(real)) == 0;
 }
 
 inline constexpr int maxnodes = 25;

@@ -12,6 +12,19 @@ namespace {
 
 using volume_fit = real (*)(const real& h, const real& p);
 
+// What DPROPS last gave a node whose enthalpy the step holds (ipf other than 0), and what that
+// follows from alone: the quality (the regime), pressure and enthalpy, and for a two-phase node
+// the density. Such a node whose values have not changed since (a boundary node, held at its
+// pressure too) is given the same derivatives again. An internal node's enthalpy changes at
+// every step.
+struct KeptDerivatives {
+  bool valid;
+  real x, p, h, rho;
+  real drhodh, drhodp;
+};
+
+Array<KeptDerivatives, maxnodes> kept_derivatives;
+
 // Single-phase node: one-sided differences of density over 1.0 Btu/lbm and 1.0 psi, not
 // divided by their steps. Reads pvol(i), hvol(i); writes drhodh(i), drhodp(i).
 void single_phase_derivatives(int i, volume_fit v) {
@@ -25,41 +38,39 @@ void single_phase_derivatives(int i, volume_fit v) {
   s.drhodp(i) = double(rho_p) - double(rho0);
 }
 
-// A 1.0 psi difference f(p1) - f(p) of a saturation function, the call at p1 first. Each call
-// limits its own argument in place: the node's first call has already limited p (pvol(i)) to
-// 1.0..3180.0 psia, and the first call on p1 (SVSVSP) lowers p1 to at most 3180.0, which every
-// later call on p1 then sees; so within 1.0 psi of 3180.0 the difference spans less than
-// 1.0 psi, and at 3180.0 none. The difference is part of its formula and is not rounded on its
-// own.
-double difference(real (*f)(real&), real& p1, real& p) {
-  const real at_p1 = f(p1);
-  const real at_p = f(p);
+// A 1.0 psi difference f(p1) - f(p) of a saturation value; part of its formula, not rounded on
+// its own.
+double difference(real at_p1, real at_p) {
   return double(at_p1) - double(at_p);
 }
 
 // Two-phase node: derivatives of v = vf + x (vg - vf) with x = (h - hf) / (hg - hf), with the
-// stored dvol(i) as density. Passes pvol(i) itself, so it is limited to 1.0..3180.0 psia by the
-// first call. Reads xvol(i), dvol(i); writes pvol(i), drhodh(i), drhodp(i).
+// stored dvol(i) as density. Reads xvol(i), dvol(i); writes pvol(i), drhodh(i), drhodp(i).
+//
+// The twelve saturation calls (SVSVSP, SVWVSP, HSVSP, HWVSP at p; then each at p1 and at p)
+// are two saturation states, since every call at the same pressure returns the same value.
+// What their in-place limits do is kept: the first call (SVSVSP) limits pvol(i) itself to
+// 1.0..3180.0 psia, which the state at p does, and the first call on p1 = 1.0 + p (SVSVSP)
+// lowers p1 to at most 3180.0, which the state at p1 does before any value at p1 is taken; so
+// within 1.0 psi of 3180.0 the differences span less than 1.0 psi, and at 3180.0 none.
 void two_phase_derivatives(int i) {
   Store& s = store;
-  real& p = s.pvol(i);
+  NodeSaturation& kept = node_saturation(i);
+  const SaturationState& at_p = saturation_state(s.pvol(i), kept.at_p);
   const real x = s.xvol(i);
-  const real vg = SVSVSP(p);
-  const real vf = SVWVSP(p);
-  const real vfg = double(vg) - double(vf);
-  const real hg = HSVSP(p);
-  const real hf = HWVSP(p);
-  const real r = double(vfg) / (double(hg) - double(hf));
+  const real vfg = double(at_p.vg) - double(at_p.vf);
+  const real r = double(vfg) / (double(at_p.hg) - double(at_p.hf));
   const double rho = s.dvol(i);
   s.drhodh(i) = -(rho * rho * double(r));
 
   const real dp = 1.0f;
   real p1 = double(dp) + double(s.pvol(i));
+  const SaturationState& at_p1 = saturation_state(p1, kept.at_p1);
   const real liquid_share = 1.0 - double(x);
-  real dvdp = difference(SVSVSP, p1, p) * double(x) / double(dp);
-  dvdp = difference(SVWVSP, p1, p) * double(liquid_share) / double(dp) + double(dvdp);
-  real dhdp = difference(HSVSP, p1, p) * double(x) / double(dp);
-  dhdp = difference(HWVSP, p1, p) * double(liquid_share) / double(dp) + double(dhdp);
+  real dvdp = difference(at_p1.vg, at_p.vg) * double(x) / double(dp);
+  dvdp = difference(at_p1.vf, at_p.vf) * double(liquid_share) / double(dp) + double(dvdp);
+  real dhdp = difference(at_p1.hg, at_p.hg) * double(x) / double(dp);
+  dhdp = difference(at_p1.hf, at_p.hf) * double(liquid_share) / double(dp) + double(dhdp);
   const real t = double(dvdp) - double(dhdp) * double(r);
   s.drhodp(i) = -(rho * rho * double(t));
 }
@@ -72,7 +83,19 @@ void DPROPS() {
   Store& s = store;
   const int n = s.nvols;
   for (int i = 1; i <= n; ++i) {
-    switch (regime_of(s.xvol(i))) {
+    const Regime regime = regime_of(s.xvol(i));
+    // A two-phase node's first call limits its pressure in place; the other regimes leave it.
+    if (regime == Regime::two_phase) limit_pressure(s.pvol(i));
+    const bool held = s.ipf(i) != 0;
+    KeptDerivatives& k = kept_derivatives(i);
+    const real rho = regime == Regime::two_phase ? s.dvol(i) : 0.0f;
+    if (held && k.valid && same_bits(k.x, s.xvol(i)) && same_bits(k.p, s.pvol(i)) &&
+        same_bits(k.h, s.hvol(i)) && same_bits(k.rho, rho)) {
+      s.drhodh(i) = k.drhodh;
+      s.drhodp(i) = k.drhodp;
+      continue;
+    }
+    switch (regime) {
       case Regime::vapour:
         single_phase_derivatives(i, EXTVVVHP);
         break;
@@ -83,6 +106,7 @@ void DPROPS() {
         single_phase_derivatives(i, EXTVVWHP);
         break;
     }
+    if (held) k = {true, s.xvol(i), s.pvol(i), s.hvol(i), rho, s.drhodh(i), s.drhodp(i)};
   }
 }
 

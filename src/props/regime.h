@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/store.h"
+#include "props/saturation.h"
 
 namespace cvsim {
 
@@ -19,9 +20,19 @@ inline Regime regime_of(real x) {
 
 // x = (h - hf) / (hg - hf), limited to 0.0..1.0, at pressure p, which the saturation calls
 // limit in place: HSVSP first, so p lies in 1.0..3180.0 psia before anything else reads it
-// and the latent heat hg - hf is positive. hf is evaluated twice, once for the latent heat
-// and once for the numerator; h - hf is not rounded before the division. Callers pass the
-// node's own cell pvol(i).
+// and the latent heat hg - hf is positive. hf is used twice, once for the latent heat and once
+// for the numerator (the second HWVSP at the same limited pressure returns the same value and
+// leaves p as it is, so it is evaluated once); h - hf is not rounded before the division.
+// Callers pass the node's own cell pvol(i).
 real quality_of(real& p, real h);
+
+// The same from the saturation values at the node's pressure, already limited.
+real quality_of(const SaturationState& sat, real h);
+
+// The same for a node whose saturation state is kept from step to step (phase 14): p is limited
+// in place as HSVSP limits it; x is taken from the state at p, which `kept` then holds; but when
+// h lies so far below hf, or above hg, of the kept state's pressure that no pressure between it
+// and p brings the saturation line to h, x is 0.0 or 1.0 without evaluating a new state.
+real quality_of(real& p, real h, SaturationState& kept);
 
 }  // namespace cvsim

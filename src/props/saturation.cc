@@ -4,37 +4,13 @@
 
 #include <cmath>
 
-#include "model/run_notes.h"
-
 namespace cvsim {
 namespace {
-
-// Raises q, the value of the cell p, to 1.0 unless it is greater (NaN and negatives
-// included). A node pressure that changes is noted for the run summary; the note is on the
-// branch alone, so a pressure within the fits costs what it did.
-void raise_to_floor(real& q, const real& p) {
-  if (!(q > lowest_pressure)) [[unlikely]] {
-    if (q != lowest_pressure) note_pressure_limit(p, true);
-    q = lowest_pressure;
-  }
-}
 
 // Raises p to 1.0 unless it is greater and writes it back.
 real limit_low(real& p) {
   real q = p;
   raise_to_floor(q, p);
-  p = q;
-  return q;
-}
-
-// The vapour fits end short of the critical point: p is also lowered to 3180.0.
-real limit_low_high(real& p) {
-  real q = p;
-  raise_to_floor(q, p);
-  if (q > highest_pressure) [[unlikely]] {
-    note_pressure_limit(p, false);
-    q = highest_pressure;
-  }
   p = q;
   return q;
 }
@@ -61,8 +37,9 @@ real liquid_energy(real tk) {
   return s;
 }
 
-// The liquid chain up to uf and rhof, from an already limited pressure.
+// The liquid chain up to ts, uf and rhof, from an already limited pressure.
 struct liquid_state {
+  real ts;
   real uf;
   real rhof;
 };
@@ -71,7 +48,7 @@ liquid_state liquid_chain(real p) {
   const real ts = saturation_temperature(p);
   const real tk = double(ts) * double(0.5555f) + double(255.224f);
   const real uf = liquid_energy(tk);
-  return {uf, liquid_density(uf, p)};
+  return {ts, uf, liquid_density(uf, p)};
 }
 
 // The vapour chain up to ug and rhog, from a pressure limited to 1.0 to 3180.0. Both fits of
@@ -101,7 +78,33 @@ vapour_state vapour_chain(real p) {
   return {ug, rhog};
 }
 
+// hf and hg: the flow work p v, 0.18504 converting psia ft3/lbm into Btu/lbm, plus the internal
+// energy.
+real liquid_enthalpy(real q, const liquid_state& s) {
+  return double(q) / double(s.rhof) * double(0.18504f) + double(s.uf);
+}
+
+real vapour_enthalpy(real q, const vapour_state& s) {
+  return double(q) / double(s.rhog) * double(0.18504f) + double(s.ug);
+}
+
 }  // namespace
+
+Array<NodeSaturation, maxnodes> node_saturation;
+
+const SaturationState& saturation_state(real& p, SaturationState& last) {
+  const real q = limit_pressure(p);
+  if (last.p == q) return last;  // q is at least 1.0: never the 0.0 of a state not yet evaluated
+  const liquid_state l = liquid_chain(q);
+  const vapour_state v = vapour_chain(q);
+  last.p = q;
+  last.hg = vapour_enthalpy(q, v);
+  last.hf = liquid_enthalpy(q, l);
+  last.vg = 1.0 / double(v.rhog);
+  last.vf = 1.0 / double(l.rhof);
+  last.ts = l.ts;
+  return last;
+}
 
 // Liquid density, lbm/ft3: e is uf on the saturation line, the enthalpy for compressed liquid.
 real liquid_density(real e, real p) {
@@ -118,15 +121,13 @@ real TVSP(real& p) {
 // HWVSP: writes max(p, 1.0) back into p; hf = p / rhof x 0.18504 + uf.
 real HWVSP(real& p) {
   const real q = limit_low(p);
-  const liquid_state s = liquid_chain(q);
-  return double(q) / double(s.rhof) * double(0.18504f) + double(s.uf);
+  return liquid_enthalpy(q, liquid_chain(q));
 }
 
 // HSVSP: writes min(max(p, 1.0), 3180.0) back into p; hg = p / rhog x 0.18504 + ug.
 real HSVSP(real& p) {
-  const real q = limit_low_high(p);
-  const vapour_state s = vapour_chain(q);
-  return double(q) / double(s.rhog) * double(0.18504f) + double(s.ug);
+  const real q = limit_pressure(p);
+  return vapour_enthalpy(q, vapour_chain(q));
 }
 
 // SVWVSP: writes max(p, 1.0) back into p; vf = 1 / rhof.
@@ -137,7 +138,7 @@ real SVWVSP(real& p) {
 
 // SVSVSP: writes min(max(p, 1.0), 3180.0) back into p; vg = 1 / rhog.
 real SVSVSP(real& p) {
-  const real q = limit_low_high(p);
+  const real q = limit_pressure(p);
   return 1.0 / double(vapour_chain(q).rhog);
 }
 

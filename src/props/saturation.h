@@ -4,6 +4,7 @@
 // most 3180.0 psia) and writes the limited value back into the caller's cell on every call.
 #pragma once
 
+#include "model/run_notes.h"
 #include "model/store.h"
 
 namespace cvsim {
@@ -21,5 +22,52 @@ real SVSVSP(real& p);  // saturated-vapour specific volume vg, ft3/lbm
 // The liquid density fit, lbm/ft3, of an energy argument (internal energy on the saturation
 // line, enthalpy for compressed liquid) and a pressure.
 real liquid_density(real e, real p);
+
+// Raises q, the value of the cell p, to lowest_pressure unless it is greater (NaN and
+// negatives included). A node pressure that changes is noted for the run summary
+// (model/run_notes.h); the note is on the branch alone, so a pressure within the fits costs
+// what it did.
+inline void raise_to_floor(real& q, const real& p) {
+  if (!(q > lowest_pressure)) [[unlikely]] {
+    if (q != lowest_pressure) note_pressure_limit(p, true);
+    q = lowest_pressure;
+  }
+}
+
+// Limits p in place to 1.0..3180.0 psia, as HSVSP and SVSVSP do (a NaN or any p not above 1.0
+// becomes 1.0; the vapour fits end short of the critical point, so p is also lowered to
+// 3180.0), and returns it. Inline: the step limits every held node's pressure itself.
+inline real limit_pressure(real& p) {
+  real q = p;
+  raise_to_floor(q, p);
+  if (q > highest_pressure) [[unlikely]] {
+    note_pressure_limit(p, false);
+    q = highest_pressure;
+  }
+  p = q;
+  return q;
+}
+
+// The saturation values at one pressure: what HSVSP, HWVSP, SVSVSP, SVWVSP and TVSP return there.
+struct SaturationState {
+  real p;  // the limited pressure the values belong to; 0.0 before the first evaluation
+  real hg, hf, vg, vf, ts;
+};
+
+// Limits p in place to 1.0..3180.0 psia, as HSVSP and SVSVSP do (the lower limit of HWVSP,
+// SVWVSP and TVSP then leaves it as it is), and returns the five values at it, each bit for bit
+// what its function returns: those `last` holds if it was evaluated at this same pressure,
+// otherwise new ones, which `last` then keeps. A state depends on its pressure alone, so one
+// kept from an earlier step is as good as a new one.
+const SaturationState& saturation_state(real& p, SaturationState& last);
+
+// The states that the step and DPROPS keep for each node: at its pressure (phase 14, phase 15,
+// DPROPS of the next step) and at that pressure plus 1.0 psi (DPROPS). A node whose pressure
+// has not changed, such as a boundary node, reuses them.
+struct NodeSaturation {
+  SaturationState at_p;
+  SaturationState at_p1;
+};
+extern Array<NodeSaturation, maxnodes> node_saturation;
 
 }  // namespace cvsim

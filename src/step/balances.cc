@@ -13,10 +13,22 @@
 namespace cvsim {
 namespace {
 
-// Phase 13: the sign of a new flow, not stored.
-double sign_of(double w) {
-  return w == 0.0 ? 0.0 : w / std::fabs(w);
-}
+// Phase 16's node masses, summed from the base mass vol * dvolm with the new flows of each
+// link in index order, in the pass of phase 13, which takes the same flows.
+Array<real, maxnodes> new_mass;
+
+// What phases 14 and 15 last gave a node whose enthalpy the step holds (ipf other than 0), and
+// the limited pressure and the enthalpy it follows from alone: such a node whose two values
+// have not changed since (a boundary node, held at its pressure too) is given the same quality,
+// density, void fraction and temperature again. An internal node's enthalpy changes at every
+// step.
+struct KeptState {
+  bool valid;
+  real p, h;
+  real x, dvol, alpha, tvol;
+};
+
+Array<KeptState, maxnodes> kept_states;
 
 // Phase 15, one node, by its regime. The two-phase volume is (1 - x) vf + vg x in one
 // expression, vg taken first: not the initial state's x vg + vf (1 - x) with its two products
@@ -30,12 +42,14 @@ void state_of(Store& s, int i) {
       s.tvol(i) = EXTTTVHP(s.pvol(i), s.hvol(i));
       return;
     case Regime::two_phase: {
-      const real vg = SVSVSP(s.pvol(i));
-      const real vf = SVWVSP(s.pvol(i));
+      // SVSVSP, SVWVSP and TVSP at the pressure phase 14 has limited: its saturation state.
+      const SaturationState& sat = saturation_state(s.pvol(i), node_saturation(i).at_p);
+      const real vg = sat.vg;
+      const real vf = sat.vf;
       const real v = (1.0 - double(x)) * double(vf) + double(vg) * double(x);
       s.dvol(i) = 1.0 / double(v);
       s.alpha(i) = double(s.dvol(i)) * double(x) * double(vg);
-      s.tvol(i) = TVSP(s.pvol(i));
+      s.tvol(i) = sat.ts;
       return;
     }
     case Regime::liquid:
@@ -64,69 +78,128 @@ void enthalpy_content() {
 
 // Phase 13. The new flow of each link enters the node it flows into with dt * |w| of mass and
 // the start-of-step enthalpy of the node it comes from; outflow leaves at the new enthalpy and
-// enters neither side.
+// enters neither side. With dt above zero and finite, a flow of sign +1 gives hmass(i) less
+// (1 - 2 0.5) (dt w) = +0 and rhs(i) less +0 times hvol(j), +0 for an hvol(j) above zero; a
+// flow of sign -1 gives hmass(j) +0 (dt w) = -0 more, which changes nothing, and rhs(j) -0
+// times hvol(i) more, -0 for an hvol(i) above zero (phases.h). Those terms are left out, and
+// those of the node the flow enters are taken in shorter forms that give the same doubles: the
+// factor 1 - (1 - s) 0.5 (or 1 - (s + 1) 0.5) is exactly 1, and 2 ((dt w) 0.5 h) is (dt w) h
+// (dt w is exact, and halving commutes with rounding). The same pass sums the node masses of
+// phase 16 (new_mass).
 void new_flow_inflow() {
   Store& s = store;
   const double dt = s.dt;
+  const bool dt_usual = finite_above_zero(dt);
+  for (int i = 1; i <= s.nvols; ++i) new_mass(i) = double(s.dvolm(i)) * double(s.vol(i));
   for (int l = 1; l <= s.links; ++l) {
     const int i = s.from(l);
     const int j = s.tooo(l);
     const double w = s.wlink(l);
     const double sg = sign_of(w);
-    s.hmass(j) = (1.0 - (1.0 - sg) * 0.5) * (dt * w) + double(s.hmass(j));
-    s.hmass(i) = double(s.hmass(i)) - (1.0 - (sg + 1.0) * 0.5) * (dt * w);
-    s.rhs(j) = (sg + 1.0) * (dt * w * 0.5 * double(s.hvol(i))) + double(s.rhs(j));
-    s.rhs(i) = double(s.rhs(i)) - (1.0 - sg) * (dt * w * 0.5 * double(s.hvol(j)));
-  }
-}
-
-// Phase 14. New hvol of internal nodes (ipf 0; every other ipf keeps its enthalpy), then the
-// quality from the saturation enthalpies, limited to 0.0..1.0; its first call limits the
-// pressure to 1.0..3180.0 psia before anything else reads it.
-void enthalpy_and_quality() {
-  Store& s = store;
-  for (int i = 1; i <= s.nvols; ++i) {
-    if (s.ipf(i) == 0) s.hvol(i) = double(s.rhs(i)) / double(s.hmass(i));
-    s.xvol(i) = quality_of(s.pvol(i), s.hvol(i));
-  }
-}
-
-// Phase 15. dvol, alpha and tvol of every node, boundary nodes included, from its regime.
-void state_from_regime() {
-  Store& s = store;
-  for (int i = 1; i <= s.nvols; ++i) state_of(s, i);
-}
-
-// Phase 16. rhs = node mass with the new flows (lbm), hmass = vol (ft3). The base density is
-// the carried-in dvolm (not yet replaced): the node mass vol * dvolm then changes over the
-// step by exactly dt times the net new inflow, and a closed network keeps its total mass.
-void node_masses() {
-  Store& s = store;
-  const double dt = s.dt;
-  for (int i = 1; i <= s.nvols; ++i) {
-    s.rhs(i) = double(s.dvolm(i)) * double(s.vol(i));
-    s.hmass(i) = s.vol(i);
-  }
-  for (int l = 1; l <= s.links; ++l) {
-    const int i = s.from(l);
-    const int j = s.tooo(l);
-    const double w = s.wlink(l);
-    s.rhs(i) = double(s.rhs(i)) - dt * w;
-    s.rhs(j) = dt * w + double(s.rhs(j));
-  }
-}
-
-// Phase 17. New dvolm: mass over volume for internal nodes, the property density for every
-// other ipf; a negative mixture density falls back to the property density.
-void mixture_density() {
-  Store& s = store;
-  for (int i = 1; i <= s.nvols; ++i) {
-    if (s.ipf(i) == 0) {
-      s.dvolm(i) = double(s.rhs(i)) / double(s.hmass(i));
+    auto hmass_j = [&] { s.hmass(j) = (1.0 - (1.0 - sg) * 0.5) * (dt * w) + double(s.hmass(j)); };
+    auto hmass_i = [&] { s.hmass(i) = double(s.hmass(i)) - (1.0 - (sg + 1.0) * 0.5) * (dt * w); };
+    auto rhs_j = [&] {
+      s.rhs(j) = (sg + 1.0) * (dt * w * 0.5 * double(s.hvol(i))) + double(s.rhs(j));
+    };
+    auto rhs_i = [&] {
+      s.rhs(i) = double(s.rhs(i)) - (1.0 - sg) * (dt * w * 0.5 * double(s.hvol(j)));
+    };
+    if (dt_usual && sg == 1.0) {
+      s.hmass(j) = dt * w + double(s.hmass(j));
+      s.rhs(j) = dt * w * double(s.hvol(i)) + double(s.rhs(j));
+      if (!finite_above_zero(s.hvol(j))) rhs_i();
+    } else if (dt_usual && sg == -1.0) {
+      s.hmass(i) = double(s.hmass(i)) - dt * w;
+      if (!finite_above_zero(s.hvol(i))) rhs_j();
+      s.rhs(i) = double(s.rhs(i)) - dt * w * double(s.hvol(j));
     } else {
-      s.dvolm(i) = s.dvol(i);
+      hmass_j();
+      hmass_i();
+      rhs_j();
+      rhs_i();
     }
-    if (s.dvolm(i) < 0.0f) s.dvolm(i) = s.dvol(i);
+    new_mass(i) = double(new_mass(i)) - dt * w;
+    new_mass(j) = dt * w + double(new_mass(j));
+  }
+}
+
+// Phase 14, one node. New hvol of an internal node (ipf 0; every other ipf keeps its enthalpy),
+// then the quality from the saturation enthalpies, limited to 0.0..1.0; its first call limits
+// the pressure to 1.0..3180.0 psia before anything else reads it.
+void enthalpy_and_quality_of(Store& s, int i) {
+  if (s.ipf(i) == 0) s.hvol(i) = double(s.rhs(i)) / double(s.hmass(i));
+  s.xvol(i) = quality_of(s.pvol(i), s.hvol(i), node_saturation(i).at_p);
+}
+
+// Phases 14 and 15, one node. A held node (ipf other than 0) keeps its enthalpy; its pressure is
+// limited first, as phase 14's first call limits it, and then its state is the kept one if it
+// belongs to that pressure and enthalpy.
+void quality_and_state_of(Store& s, int i) {
+  if (s.ipf(i) == 0) {
+    enthalpy_and_quality_of(s, i);
+    state_of(s, i);
+    return;
+  }
+  const real p = limit_pressure(s.pvol(i));
+  const real h = s.hvol(i);
+  KeptState& k = kept_states(i);
+  if (k.valid && same_bits(k.p, p) && same_bits(k.h, h)) {
+    s.xvol(i) = k.x;
+    s.dvol(i) = k.dvol;
+    s.alpha(i) = k.alpha;
+    s.tvol(i) = k.tvol;
+    return;
+  }
+  enthalpy_and_quality_of(s, i);
+  state_of(s, i);
+  k = {true, p, h, s.xvol(i), s.dvol(i), s.alpha(i), s.tvol(i)};
+}
+
+// Phase 16, one node. rhs = node mass with the new flows (lbm), hmass = vol (ft3). The base
+// density is the carried-in dvolm (not yet replaced): the node mass vol * dvolm then changes
+// over the step by exactly dt times the net new inflow, and a closed network keeps its total
+// mass. The masses are summed in phase 13's pass over the links (new_mass): those flows, that
+// dvolm and the same order of terms for each node, link by link.
+void node_mass_of(Store& s, int i) {
+  s.rhs(i) = new_mass(i);
+  s.hmass(i) = s.vol(i);
+}
+
+// Phase 17, one node. New dvolm: mass over volume for internal nodes, the property density for
+// every other ipf; a negative mixture density falls back to the property density.
+void mixture_density_of(Store& s, int i) {
+  if (s.ipf(i) == 0) {
+    s.dvolm(i) = double(s.rhs(i)) / double(s.hmass(i));
+  } else {
+    s.dvolm(i) = s.dvol(i);
+  }
+  if (s.dvolm(i) < 0.0f) s.dvolm(i) = s.dvol(i);
+}
+
+void enthalpy_and_quality() {
+  for (int i = 1; i <= store.nvols; ++i) enthalpy_and_quality_of(store, i);
+}
+
+void state_from_regime() {
+  for (int i = 1; i <= store.nvols; ++i) state_of(store, i);
+}
+
+void node_masses() {
+  for (int i = 1; i <= store.nvols; ++i) node_mass_of(store, i);
+}
+
+void mixture_density() {
+  for (int i = 1; i <= store.nvols; ++i) mixture_density_of(store, i);
+}
+
+// Phases 14 to 17 node by node: each phase of a node reads the node's own cells as the phases
+// before it left them, and phase 13 (all links) before them; no node's phases read another's.
+void node_states() {
+  Store& s = store;
+  for (int i = 1; i <= s.nvols; ++i) {
+    quality_and_state_of(s, i);
+    node_mass_of(s, i);
+    mixture_density_of(s, i);
   }
 }
 

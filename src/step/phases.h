@@ -4,6 +4,9 @@
 // Every phase is one complete pass over nodes 1..nvols or links 1..links of the store.
 #pragma once
 
+#include <cmath>
+#include <limits>
+
 #include "model/store.h"
 
 namespace cvsim {
@@ -11,6 +14,26 @@ namespace cvsim {
 // ft lbf per Btu: turns the pressure work pconv * vol * (p' - p), in ft lbf, into Btu in the
 // energy balance. Exact in a float, so that double(ft_lbf_per_btu) is 778.0 itself.
 inline constexpr real ft_lbf_per_btu = 778.0f;
+
+// The donor-cell terms of phases 5 and 13 are products with (1 - s), (s + 1) or their halves,
+// s being the flow's sign. For a flow of sign +1 or -1 one factor of each pair is an exact +0,
+// so the term of the node the flow leaves is a zero, and a zero changes nothing it is added to
+// or subtracted from, with these exceptions, which the phases keep: x - (-0) and x + (+0) turn
+// an x of -0 into +0, and 0 times inf or NaN is NaN. With dt above zero and finite and the
+// flow finite, the zero's sign follows from the signs of the other factors; where one of them
+// (an enthalpy) is not a finite number above zero, or the cell could hold -0, the phases
+// compute the term as written. The skipped terms are exactly those that change nothing.
+inline bool finite_above_zero(double x) {
+  return x > 0.0 && x < std::numeric_limits<double>::infinity();
+}
+
+// The sign of a flow, 0.0 if it is zero, otherwise w / |w|: exactly 1.0 or -1.0 for a finite
+// flow, which the comparisons give without the division; NaN for a flow that is not finite.
+inline double sign_of(double w) {
+  if (finite_above_zero(w)) return 1.0;
+  if (finite_above_zero(-w)) return -1.0;
+  return w == 0.0 ? 0.0 : w / std::fabs(w);
+}
 
 // Work arrays that live for one call of CV, with the store's capacities.
 struct StepWork {
@@ -21,7 +44,7 @@ struct StepWork {
   Array<real, maxlinks> wsign;  // sign of the start-of-step flow: 1.0, -1.0 or 0.0
 };
 
-// The two halves of CV (cv.cc): phases 1 to 8, the pressure system ready for GAUSS; phases 12
+// The two halves of CV (cv.cc): phases 1 to 8, the pressure system ready for the solve; phases 12
 // to 17, the nodes updated from the new pressures and flows.
 void assemble_pressure_system(StepWork& w);
 void update_nodes();
@@ -35,9 +58,9 @@ void boundary_penalty();                 // phase 8
 void new_pressures();                    // phase 10
 
 // Link momentum and the links' terms of the pressure equation (links.cc).
-void start_flow_inflow(StepWork& w);  // phase 5
-void link_coefficients(StepWork& w);  // phase 7
-void new_flows(const StepWork& w);    // phase 11
+void start_flows(StepWork& w);       // phase 5, with the coefficients of phase 7
+void link_terms(const StepWork& w);  // phase 7
+void new_flows(const StepWork& w);   // phase 11
 
 // Node balances and state update (balances.cc).
 void enthalpy_content();      // phase 12
@@ -46,5 +69,6 @@ void enthalpy_and_quality();  // phase 14
 void state_from_regime();     // phase 15
 void node_masses();           // phase 16
 void mixture_density();       // phase 17
+void node_states();           // phases 14 to 17, node by node
 
 }  // namespace cvsim

@@ -2,6 +2,7 @@
 //
 // One row per node states its mass balance over the step in the new pressures, with the new
 // enthalpy estimated from the start-of-step flows. The links' terms are added in links.cc.
+#include "solver/pattern_gauss.h"
 #include "step/phases.h"
 
 namespace cvsim {
@@ -22,15 +23,11 @@ void start_of_step_copies(StepWork& w) {
   }
 }
 
-// Phase 3. Clears pmass, penth, rhs and the leading nvols block of cmat.
-void clear_system(StepWork& w) {
-  Store& s = store;
-  for (int i = 1; i <= s.nvols; ++i) {
-    w.pmass(i) = 0.0f;
-    s.rhs(i) = 0.0f;
-    w.penth(i) = 0.0f;
-    for (int k = 1; k <= s.nvols; ++k) s.cmat(i, k) = 0.0f;
-  }
+// Phase 3. Clears the cells of cmat that the solve reads: the pattern of the network's system
+// (solver/pattern_gauss.h); the solve counts every other cell of the block as +0. Nothing else
+// of the system is read before it is written: phase 4 sets pmass and penth, phase 6 rhs.
+void clear_system(StepWork&) {
+  clear_pattern_cells();
 }
 
 // Phase 4. The node's start mass and its enthalpy content plus the heat of the step.

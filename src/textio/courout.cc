@@ -11,8 +11,9 @@
 namespace cvsim {
 namespace {
 
-// Seconds the link's flow needs to move the mean mass of its end nodes, capped at 100 s.
-// Room for every link of the store, so networks of up to 60 links are all computed and shown.
+// Seconds the link's flow needs to move the mean mass of its end nodes, capped at 100 s, as of
+// the last report. Room for every link of the store, so networks of up to 60 links are all
+// computed and shown.
 Array<real, maxlinks> courant;
 
 constexpr real zero_flow_divisor = 0.01f;  // lbm/s, for a link whose flow is exactly 0.0
@@ -82,19 +83,26 @@ void report_links() {
   write_list(console_out, {"  "});
 }
 
-}  // namespace
-
-// Called at the end of every step. Computes courant; counts the step in mprtflg and, when it
-// equals mprt exactly, writes the report to "cv.out" (unit 10) and the console, sets mprtflg
-// to 0 and flushes the units. A counter already past mprt never reports again.
-void COUROUT() {
+// The report, with the Courant values only it reads (so a step that writes none has no use for
+// them). Kept out of line: the step, whose routines are inlined into it, reaches this only
+// every mprt steps.
+[[gnu::noinline]] void write_report() {
   courant_values();
-  Store& s = store;
-  s.mprtflg = wrapping_add(s.mprtflg, 1);
-  if (s.mprtflg != s.mprt) return;
   report_heading();
   report_nodes();
   report_links();
+}
+
+}  // namespace
+
+// Called at the end of every step. Counts the step in mprtflg and, when it equals mprt exactly,
+// computes courant and writes the report to "cv.out" (unit 10) and the console, sets mprtflg
+// to 0 and flushes the units. A counter already past mprt never reports again.
+void COUROUT() {
+  Store& s = store;
+  s.mprtflg = wrapping_add(s.mprtflg, 1);
+  if (s.mprtflg != s.mprt) return;
+  write_report();
   s.mprtflg = 0;
   ++run_notes.step_reports;
   flush_units();

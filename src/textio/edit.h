@@ -26,6 +26,12 @@ void edit_f(char* out, int w, int d, real value);
 // letter: 1.0e-101 gives " 0.100-100".
 void edit_e(char* out, int w, int d, real value);
 
+// Iw and Fw.d written into w columns that already hold blanks: only the characters that are
+// not blanks are written (a field of asterisks or NaN whole). A formatted record blanks its
+// line once and writes each field so.
+void edit_i_on_blanks(char* out, int w, int value);
+void edit_f_on_blanks(char* out, int w, int d, real value);
+
 // The list-directed integer: 3 gives eleven blanks and "3".
 void edit_list_int(char* out, int value);
 

@@ -75,20 +75,23 @@ class ListLine {
   char buf_[line_columns];
 };
 
-// Builds a formatted record into buf (formatted_room characters) and returns its length.
+// Builds a formatted record into buf (formatted_room characters) and returns its length. The
+// line is blanked first, so X skips its columns and the I and F fields write only what is not
+// blank.
 int build_formatted(char* buf, Format format, std::initializer_list<Item> items) {
+  std::memset(buf, ' ', formatted_room);
   int len = 0;
   const Item* item = items.begin();
   for (const Descriptor& d : descriptors(format)) {
     switch (d.kind) {
       case Descriptor::Kind::i:
         assert(item != items.end() && item->kind() == Item::Kind::integer);
-        edit_i(buf + len, d.w, (item++)->integer());
+        edit_i_on_blanks(buf + len, d.w, (item++)->integer());
         len += d.w;
         break;
       case Descriptor::Kind::f:
         assert(item != items.end() && item->kind() == Item::Kind::floating);
-        edit_f(buf + len, d.w, d.d, (item++)->floating());
+        edit_f_on_blanks(buf + len, d.w, d.d, (item++)->floating());
         len += d.w;
         break;
       case Descriptor::Kind::e:
@@ -97,7 +100,6 @@ int build_formatted(char* buf, Format format, std::initializer_list<Item> items)
         len += d.w;
         break;
       case Descriptor::Kind::x:
-        std::memset(buf + len, ' ', static_cast<std::size_t>(d.w));
         len += d.w;
         break;
       case Descriptor::Kind::a: {

@@ -7,7 +7,7 @@
 // phase or the restart file, run_batches, and save_run after the outputs are closed.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 
 #include "cli/command_run.h"
 #include "cli/restart.h"
@@ -15,7 +15,6 @@
 #include "regress/case_text.h"
 #include "regress/network.h"
 #include "support/sandbox.h"
-#include "textio/courout.h"
 #include "textio/units.h"
 
 namespace cvsim {
@@ -24,12 +23,13 @@ namespace {
 using namespace regress;
 using testing::Sandbox;
 
-// What a run leaves: its status, its outputs, and the whole state of the process.
+// What a run leaves: its status, its outputs, and the whole state of the process that a later
+// step reads. The Courant values are not part of it: COUROUT computes them for a report alone,
+// so they are those of the last report, which the report lines show (cv_out, console).
 struct Outcome {
   int status = -1;  // the command's exit status
   std::string cv_out, console;
   std::string state;  // the store and cvi_vars, every bit, as a restart file holds them
-  real courant[maxlinks] = {};
 };
 
 // One case: the deck, the batches that run it, and now and then a schedule.
@@ -102,7 +102,6 @@ void collect(const Sandbox& sb, Outcome& o) {
   o.cv_out += sb.read_file("cv.out");
   o.console += sb.console();
   o.state = restart_text({});
-  for (int l = 1; l <= maxlinks; ++l) o.courant[l - 1] = courant_of(l);
 }
 
 // The options of steps `from` + 1 to `to` of the case, counted over all its batches: the
@@ -161,7 +160,6 @@ void expect_same(const Outcome& whole, const Outcome& split) {
   EXPECT_EQ(whole.cv_out, split.cv_out);
   EXPECT_EQ(whole.console, split.console);
   EXPECT_EQ(whole.state, split.state);
-  EXPECT_EQ(std::memcmp(whole.courant, split.courant, sizeof whole.courant), 0);
 }
 
 int count(const std::string& text, const std::string& what) {

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <vector>
+
 #include "model/store.h"
 #include "props/digits.h"
+#include "props/pressures.h"
 #include "props/saturation.h"
 
 namespace cvsim {
@@ -133,6 +138,68 @@ TEST(Dprops, SinglePhaseLeavesPressureAndUnusedEntries) {
   store.drhodh(1) = 5.0f;
   DPROPS();
   EXPECT_EQ(store.drhodh(1), 5.0f);
+}
+
+// A two-phase node's derivatives as the twelve saturation calls give them, in their order:
+// SVSVSP, SVWVSP, HSVSP, HWVSP at p; then SVSVSP at p1 and p, SVWVSP, HSVSP and HWVSP likewise.
+void two_phase_by_calls(real& p, real x, real rho, real& drhodh, real& drhodp) {
+  const real vg = SVSVSP(p);
+  const real vf = SVWVSP(p);
+  const real vfg = double(vg) - double(vf);
+  const real hg = HSVSP(p);
+  const real hf = HWVSP(p);
+  const real r = double(vfg) / (double(hg) - double(hf));
+  drhodh = -(double(rho) * double(rho) * double(r));
+  real p1 = 1.0 + double(p);
+  auto difference = [&](real (*f)(real&)) {
+    const real at_p1 = f(p1);
+    const real at_p = f(p);
+    return double(at_p1) - double(at_p);
+  };
+  const real liquid_share = 1.0 - double(x);
+  real dvdp = difference(SVSVSP) * double(x) / 1.0;
+  dvdp = difference(SVWVSP) * double(liquid_share) / 1.0 + double(dvdp);
+  real dhdp = difference(HSVSP) * double(x) / 1.0;
+  dhdp = difference(HWVSP) * double(liquid_share) / 1.0 + double(dhdp);
+  const real t = double(dvdp) - double(dhdp) * double(r);
+  drhodp = -(double(rho) * double(rho) * double(t));
+}
+
+// DPROPS takes the two saturation states of a two-phase node, kept from step to step, and gives
+// a held node (ipf 1, here every other one) whose values have not changed its derivatives of
+// the last step again: over every pressure (the limits and within 1.0 psi of 3180.0 included),
+// three rounds in which some nodes keep their state, some move in pressure and some in density,
+// the derivatives and the limited pressure are those of the twelve calls bit for bit.
+TEST(Dprops, TwoPhaseIsTheTwelveCallsBitForBit) {
+  const std::vector<real> pressures = test_pressures();
+  std::mt19937 gen(14);
+  auto unit = [&] { return double(gen()) / 4294967296.0; };
+  for (std::size_t first = 0; first < pressures.size(); first += maxnodes) {
+    reset_store();
+    Store& s = store;
+    s.nvols = int(std::min<std::size_t>(maxnodes, pressures.size() - first));
+    for (int i = 1; i <= s.nvols; ++i) {
+      set_node(i, pressures[first + std::size_t(i) - 1], 0.0f, real(0.001 + 0.998 * unit()),
+               real(0.01 + 60.0 * unit()));
+      s.ipf(i) = i % 2;
+    }
+    for (int round = 0; round < 3; ++round) {
+      const Store before = s;
+      DPROPS();
+      for (int i = 1; i <= s.nvols; ++i) {
+        real p = before.pvol(i);
+        real drhodh, drhodp;
+        two_phase_by_calls(p, before.xvol(i), before.dvol(i), drhodh, drhodp);
+        EXPECT_TRUE(same_bits(s.pvol(i), p)) << before.pvol(i);
+        EXPECT_TRUE(same_bits(s.drhodh(i), drhodh)) << before.pvol(i);
+        EXPECT_TRUE(same_bits(s.drhodp(i), drhodp)) << before.pvol(i);
+      }
+      for (int i = 1; i <= s.nvols; i += 3) {
+        s.pvol(i) = double(s.pvol(i)) * (0.999 + 0.002 * unit());
+      }
+      for (int i = 2; i <= s.nvols; i += 3) s.dvol(i) = double(s.dvol(i)) * 1.001;
+    }
+  }
 }
 
 }  // namespace

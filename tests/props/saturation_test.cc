@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "props/digits.h"
+#include "props/pressures.h"
 
 namespace cvsim {
 namespace {
@@ -202,6 +203,42 @@ TEST(Saturation, LiquidDensityFit) {
   EXPECT_TRUE(agrees_to_digits(liquid_density(0.0f, 0.0f), "62.42"));
   EXPECT_TRUE(agrees_to_digits(liquid_density(0.0f, 1000.0f), "62.7028"));
   EXPECT_TRUE(agrees_to_digits(liquid_density(100.0f, 0.0f), "61.6230"));
+}
+
+// A saturation state holds what the five functions return at the pressure HSVSP has limited,
+// bit for bit, and writes that pressure back; a state kept from an earlier call at the same
+// pressure is the same, one kept at another pressure (1.0 psi away, as DPROPS asks) is
+// evaluated again.
+TEST(SaturationState, EachValueIsItsFunctionsBitForBit) {
+  SaturationState kept{};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const real p0 : test_pressures()) {
+      SCOPED_TRACE(p0);
+      real q = p0;
+      const real hg = HSVSP(q);
+      real a = q, b = q, c = q, d = q;
+      const real hf = HWVSP(a);
+      const real vg = SVSVSP(b);
+      const real vf = SVWVSP(c);
+      const real ts = TVSP(d);
+      // The second pass asks each pressure twice, and in between the pressure 1.0 psi above it.
+      for (int again = 0; again <= pass; ++again) {
+        if (again == 1) {
+          real above = double(q) + 1.0;
+          saturation_state(above, kept);
+        }
+        real p = p0;
+        const SaturationState& s = saturation_state(p, kept);
+        EXPECT_TRUE(same_bits(p, q));
+        EXPECT_TRUE(same_bits(s.p, q));
+        EXPECT_TRUE(same_bits(s.hg, hg));
+        EXPECT_TRUE(same_bits(s.hf, hf));
+        EXPECT_TRUE(same_bits(s.vg, vg));
+        EXPECT_TRUE(same_bits(s.vf, vf));
+        EXPECT_TRUE(same_bits(s.ts, ts));
+      }
+    }
+  }
 }
 
 }  // namespace

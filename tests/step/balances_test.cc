@@ -2,9 +2,12 @@
 // the pressure limits, and the node masses on the carried-in density.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "input/initial_state.h"
 #include "model/store.h"
 #include "props/saturation.h"
+#include "props/single_phase.h"
 #include "step/phases.h"
 
 namespace cvsim {
@@ -153,6 +156,73 @@ TEST(NodeBalances, FloorThenSaturationLimits) {
   EXPECT_EQ(s.pvol(1), 1.0f);
   EXPECT_EQ(s.pvol(2), 50.0f);
   EXPECT_EQ(s.pvol(3), 3180.0f);
+}
+
+// Phases 14 and 15 (node by node, as CV runs them) take each node's saturation state once: the
+// quality, and for a two-phase node the density, void fraction and temperature, are those of
+// HSVSP, HWVSP, HWVSP, then SVSVSP, SVWVSP and TVSP, bit for bit, also in the next steps of
+// these held nodes at an unchanged state (given again) and at a changed pressure or enthalpy.
+// Pressures from the bottom of the range to beyond the top.
+TEST(NodeBalances, StateFromRegimeIsTheSaturationCallsBitForBit) {
+  const real pressures[] = {0.5f, 1.0f, 14.7f, 289.9f, 290.0f, 1000.0f, 3000.0f, 3179.5f, 3400.0f};
+  reset_store();
+  Store& s = store;
+  for (real p : pressures) {
+    const int i = ++s.nvols;
+    s.pvol(i) = p;
+    s.ipf(i) = 1;  // enthalpy held
+    real q = p;
+    s.hvol(i) = 0.5 * (double(HWVSP(q)) + double(HSVSP(q)));
+  }
+  auto same = [](real a, real b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  for (int step = 0; step < 3; ++step) {
+    const Store before = s;
+    node_states();
+    for (int i = 1; i <= s.nvols; ++i) {
+      real q = before.pvol(i);
+      const real hg = HSVSP(q);
+      const real hf = HWVSP(q);
+      const real hfg = double(hg) - double(hf);
+      const real x = (double(s.hvol(i)) - double(HWVSP(q))) / double(hfg);
+      ASSERT_TRUE(x > 0.0f && x < 1.0f);
+      const real vg = SVSVSP(q);
+      const real vf = SVWVSP(q);
+      const real v = (1.0 - double(x)) * double(vf) + double(vg) * double(x);
+      const real dvol = 1.0 / double(v);
+      EXPECT_TRUE(same(s.pvol(i), q)) << before.pvol(i);
+      EXPECT_TRUE(same(s.xvol(i), x)) << before.pvol(i);
+      EXPECT_TRUE(same(s.dvol(i), dvol)) << before.pvol(i);
+      EXPECT_TRUE(same(s.alpha(i), real(double(dvol) * double(x) * double(vg))));
+      EXPECT_TRUE(same(s.tvol(i), TVSP(q))) << before.pvol(i);
+    }
+    if (step == 1) {
+      for (int i = 1; i <= s.nvols; i += 3) s.pvol(i) = double(s.pvol(i)) * 0.9995;
+      for (int i = 2; i <= s.nvols; i += 3) s.hvol(i) = double(s.hvol(i)) + 0.5;
+    }
+  }
+}
+
+// A held single-phase node is given its last density and temperature again (phases 14 and 15,
+// node by node) only while its pressure and enthalpy stay; a new enthalpy, at the same
+// quality, gives new ones.
+TEST(NodeBalances, HeldSinglePhaseNodeFollowsItsEnthalpy) {
+  nodes({{1000.0f, 400.0f}, {100.0f, 1300.0f}});
+  Store& s = store;
+  s.ipf(1) = 1;
+  s.ipf(2) = 2;
+  for (int step = 0; step < 4; ++step) {
+    if (step == 2) {
+      s.hvol(1) = 410.0f;
+      s.hvol(2) = 1310.0f;
+    }
+    node_states();
+    EXPECT_EQ(s.xvol(1), 0.0f);
+    EXPECT_EQ(s.dvol(1), real(1.0 / double(EXTVVWHP(s.hvol(1), s.pvol(1))))) << step;
+    EXPECT_EQ(s.tvol(1), EXTTTWHP(s.pvol(1), s.hvol(1))) << step;
+    EXPECT_EQ(s.xvol(2), 1.0f);
+    EXPECT_EQ(s.dvol(2), real(1.0 / double(EXTVVVHP(s.hvol(2), s.pvol(2))))) << step;
+    EXPECT_EQ(s.tvol(2), EXTTTVHP(s.pvol(2), s.hvol(2))) << step;
+  }
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ class Links : public ::testing::Test {
   void coefficients() {
     clear_system(w);
     start_balances(w);
-    start_flow_inflow(w);
-    link_coefficients(w);
+    start_flows(w);
+    link_terms(w);
   }
   StepWork w{};
 };

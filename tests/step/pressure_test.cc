@@ -55,7 +55,7 @@ TEST(PressureEquation, StartBalancesTakeTheStartInflow) {
     StepWork w{};
     clear_system(w);
     start_balances(w);
-    start_flow_inflow(w);
+    start_flows(w);
     EXPECT_EQ(w.pmass(1), c.pmass1) << c.w;
     EXPECT_EQ(w.pmass(2), c.pmass2) << c.w;
     EXPECT_EQ(w.penth(1), c.penth1) << c.w;

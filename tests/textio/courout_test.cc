@@ -61,7 +61,7 @@ void masses_and_links(std::initializer_list<real> m,
   }
 }
 
-TEST_F(Courout, CourantValuesAtEveryCallForAllSixtyLinks) {
+TEST_F(Courout, CourantValuesOfEveryReportForAllSixtyLinks) {
   masses_and_links({0.4f, 0.4f, 2.0f, 2.0f, 6.0f, 10.0f},
                    {{1, 2, 0.0f}, {3, 4, 0.0f}, {5, 6, -4.0f}, {6, 5, 4.0f}});
   Store& s = store;
@@ -72,7 +72,7 @@ TEST_F(Courout, CourantValuesAtEveryCallForAllSixtyLinks) {
     s.wlink(l) = 0.5f;  // 8.0 / 0.5
   }
   s.wlink(maxlinks) = 1000.0f;
-  s.mprt = 0;  // no report: the values are computed all the same
+  s.mprt = 1;  // a report at every call
   COUROUT();
   EXPECT_NEAR(courant_of(1), 40.0, 1.0e-5);  // 0.4 / 0.01, the zero-flow divisor
   EXPECT_EQ(courant_of(2), 100.0f);          // 2.0 / 0.01 = 200, capped
@@ -81,11 +81,11 @@ TEST_F(Courout, CourantValuesAtEveryCallForAllSixtyLinks) {
   EXPECT_EQ(courant_of(5), 16.0f);
   EXPECT_EQ(courant_of(maxlinks - 1), 16.0f);
   EXPECT_EQ(courant_of(maxlinks), real(8.0 / 1000.0));
-  EXPECT_EQ(s.mprtflg, 1);
   s.wlink(3) = 8.0f;
   COUROUT();
   EXPECT_EQ(courant_of(3), 1.0f);
-  EXPECT_EQ(contents("cv.out"), "x");  // never reported, never rewritten
+  // The link lines show them: link 3 at 1.0000 s.
+  EXPECT_NE(contents("cv.out").find(" 3            8.00          1.0000\r\n"), std::string::npos);
 }
 
 // The steps after which a report is written, read from the growth of "cv.out" (each report

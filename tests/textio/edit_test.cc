@@ -111,31 +111,69 @@ TEST(Edit, NanAndInfinity) {
 namespace cvsim {
 namespace {
 
-// The F field against the exact decimal rounding of std::to_chars, over floats of every
-// magnitude the fields meet and of the halfway kind (multiples of powers of two).
+// The F field as its definition builds it from the exact decimal rounding of std::to_chars:
+// the digits, a point after them for no decimals, the sign of a value that does not round to
+// zero, the zero before the point left out where the field has no room for it, asterisks where
+// the text still does not fit.
+std::string fixed_by_definition(int w, int d, real v) {
+  char digits[400];
+  const auto res = std::to_chars(digits, digits + sizeof digits, std::fabs(static_cast<double>(v)),
+                                 std::chars_format::fixed, d);
+  std::string text(digits, res.ptr);
+  if (d == 0) text += '.';
+  const bool zero = text.find_first_not_of("0.") == std::string::npos;
+  const std::string sign = v < 0 && !zero ? "-" : "";
+  if (text.starts_with("0.") && static_cast<int>(sign.size() + text.size()) > w) text.erase(0, 1);
+  text = sign + text;
+  if (static_cast<int>(text.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
+  return std::string(static_cast<std::size_t>(w) - text.size(), ' ') + text;
+}
+
+// The I field as its definition builds it from std::to_chars.
+std::string integer_by_definition(int w, int v) {
+  char digits[16];
+  const auto res = std::to_chars(digits, digits + sizeof digits, v);
+  const std::string text(digits, res.ptr);
+  if (static_cast<int>(text.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
+  return std::string(static_cast<std::size_t>(w) - text.size(), ' ') + text;
+}
+
+// A draw of 0..m-1 from a linear congruential stream, from its upper bits: the low bits of
+// such a stream repeat with short periods.
+std::uint32_t draw(std::uint32_t& state, std::uint32_t m) {
+  state = state * 1664525u + 1013904223u;
+  return (state >> 8) % m;
+}
+
+// The F field against its definition, over floats of every magnitude the fields meet and of
+// the halfway kind (multiples of powers of two), in fields from too narrow for the value to
+// wide enough for any.
 TEST(Edit, FixedMatchesExactRoundingEverywhere) {
   std::uint32_t state = 12345u;
-  auto next = [&state] {
-    state = state * 1664525u + 1013904223u;
-    return state;
-  };
   for (int n = 0; n < 200000; ++n) {
-    const std::uint32_t r = next();
     // Exponents from about 1e-9 to 1e16; every third value a short binary fraction (a tie).
-    const int exponent = static_cast<int>(r % 84) - 30;
-    real v = std::ldexp(static_cast<real>(next() % (1u << 24)), exponent - 24);
-    if (n % 3 == 0) v = std::ldexp(static_cast<real>(next() % 4096u), -static_cast<int>(r % 12));
-    if (r & 1u) v = -v;
-    const int d = static_cast<int>(next() % 8);
-    char want_digits[128];
-    const auto res = std::to_chars(want_digits, want_digits + sizeof want_digits,
-                                   std::fabs(static_cast<double>(v)), std::chars_format::fixed, d);
-    std::string want(want_digits, res.ptr);
-    if (d == 0) want += '.';
-    const bool zero = want.find_first_not_of("0.") == std::string::npos;
-    if (v < 0 && !zero) want = "-" + want;
-    want = std::string(40 - want.size(), ' ') + want;
-    ASSERT_EQ(F(40, d, v), want) << "value " << v << " decimals " << d;
+    const int exponent = static_cast<int>(draw(state, 84)) - 30;
+    real v = std::ldexp(static_cast<real>(draw(state, 1u << 24)), exponent - 24);
+    if (n % 3 == 0) {
+      v = std::ldexp(static_cast<real>(draw(state, 4096)), -static_cast<int>(draw(state, 12)));
+    }
+    if (draw(state, 2) == 1) v = -v;
+    const int d = static_cast<int>(draw(state, 8));
+    const int w = n % 4 == 0 ? 40 : 1 + static_cast<int>(draw(state, 12));
+    ASSERT_EQ(F(w, d, v), fixed_by_definition(w, d, v)) << "value " << v << " F" << w << "." << d;
+  }
+}
+
+// The I field against its definition: integers of every length, both signs, the extremes.
+TEST(Edit, IntegerMatchesDefinitionEverywhere) {
+  std::uint32_t state = 777u;
+  for (int n = 0; n < 100000; ++n) {
+    std::uint32_t bits = (draw(state, 1u << 16) << 16 | draw(state, 1u << 16)) >> draw(state, 32);
+    if (draw(state, 2) == 1) bits = 0u - bits;  // the negative, in arithmetic that wraps
+    int v = static_cast<int>(bits);
+    if (n < 4) v = n < 2 ? std::numeric_limits<int>::min() + n : std::numeric_limits<int>::max();
+    const int w = 1 + static_cast<int>(draw(state, 12));
+    ASSERT_EQ(I(w, v), integer_by_definition(w, v)) << "value " << v << " I" << w;
   }
 }
 

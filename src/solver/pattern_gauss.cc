@@ -1,0 +1,235 @@
+// GAUSS on the network's pattern: symbolic factorisation of the link set once per run, then
+// the elimination of GAUSS restricted to the pattern, with GAUSS itself as the fallback.
+//
+// Why the solution is GAUSS's, bit for bit. Without exchanges, step k of the elimination
+// updates cell (i,j), i and j above k, by cmat(i,k) x cmat(k,j). A cell outside the filled
+// pattern starts as +0 (phase 3 clears the block, phases 6 to 8 write only the pattern), and
+// every update it receives has a factor that is itself such a zero, so in GAUSS it stays +0:
+// +0 - (+0 x finite) and +0 - (-0 x finite) are +0 (the normalised row k may hold -0 there,
+// from +0 divided by a negative pivot). An update of a pattern cell by a structural zero
+// subtracts a zero, and x - (+0 or -0) = x for every x that is not zero. So, as long as every
+// value is finite, leaving out those updates changes no value but, at most, the sign of an exact
+// zero; no output can show that sign (a zero pressure is floored to 0.1 either way, and a zero
+// pivot fails either way). With a value that is not finite the two differ: in GAUSS 0 x inf and
+// 0 x NaN spread NaN into the structural zeros. A value that is not finite stays so in its cell
+// (it is only ever divided by a pivot or has products subtracted from it), and any one in a
+// factor reaches the solution (back substitution multiplies every factor of row k into
+// rhs(k)), so a pivot that is not finite or a solution that is not finite catches every case;
+// the system is then solved again by GAUSS from the saved copy. A failed pivot is reported
+// only when the whole system is still finite, since a NaN that GAUSS spreads can fail an
+// earlier pivot there; otherwise GAUSS decides.
+#include "solver/pattern_gauss.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "model/store.h"
+#include "solver/gauss.h"
+
+namespace cvsim {
+namespace {
+
+// The pattern of the factors, found for one link set. Row k's nonzeros right of the diagonal
+// stand in the columns column(begin(k)) .. column(begin(k + 1) - 1), in increasing order; the
+// pattern is symmetric (every link adds both of its entries), so the same numbers name the rows
+// below k with a nonzero in column k. Cells are reached by their distance in storage (the store
+// is column-major, maxnodes cells to a column): offset(q) from a row's cell in column 1 to its
+// cell in column(q), and cell(c) from (1,1) to each of the pattern's cells, diagonal included.
+struct SystemPattern {
+  int nvols;
+  int links;
+  Array<int, maxlinks> from;
+  Array<int, maxlinks> tooo;
+  Array<int, maxnodes + 1> begin;
+  Array<int, maxnodes*(maxnodes - 1) / 2> column;
+  Array<int, maxnodes*(maxnodes - 1) / 2> offset;
+  int cells;
+  Array<int, maxnodes * maxnodes> cell;
+  int off_diagonal;  // cell(1 .. off_diagonal) lie off the diagonal, the rest on it
+};
+
+SystemPattern pattern = {-1, -1, {}, {}, {}, {}, {}, 0, {}, 0};
+
+// The system as assembled, for the fallback to GAUSS: the pattern's cells, in the order of
+// pattern.cell, and rhs. Every other cell of the block is +0 as phase 3 left it.
+Array<real, maxnodes * maxnodes> saved_cells;
+Array<real, maxnodes> saved_rhs;
+
+// The link set the pattern was found for is the store's: the same counts and ends.
+bool pattern_is_current(const Store& s) {
+  if (pattern.nvols != s.nvols || pattern.links != s.links) return false;
+  if (s.links <= 0) return true;
+  const std::size_t bytes = std::size_t(s.links) * sizeof(int);
+  return std::memcmp(&pattern.from(1), &s.from(1), bytes) == 0 &&
+         std::memcmp(&pattern.tooo(1), &s.tooo(1), bytes) == 0;
+}
+
+void save_system(const Store& s, int n) {
+  const real* const a = &s.cmat(1, 1);
+  for (int c = 1; c <= pattern.cells; ++c) saved_cells(c) = a[pattern.cell(c)];
+  std::memcpy(&saved_rhs(1), &s.rhs(1), std::size_t(n) * sizeof(real));
+}
+
+void restore_system(Store& s, int n) {
+  for (int k = 1; k <= n; ++k) {
+    for (int i = 1; i <= n; ++i) s.cmat(i, k) = 0.0f;
+  }
+  real* const a = &s.cmat(1, 1);
+  for (int c = 1; c <= pattern.cells; ++c) a[pattern.cell(c)] = saved_cells(c);
+  std::memcpy(&s.rhs(1), &saved_rhs(1), std::size_t(n) * sizeof(real));
+}
+
+// Only where a pivot fails; out of line, apart from the step that inlines its routines.
+[[gnu::noinline]] bool block_is_finite(const Store& s, int n) {
+  for (int k = 1; k <= n; ++k) {
+    for (int i = 1; i <= n; ++i) {
+      if (!std::isfinite(s.cmat(i, k))) return false;
+    }
+    if (!std::isfinite(s.rhs(k))) return false;
+  }
+  return true;
+}
+
+// The elimination and back substitution of GAUSS on the pattern; false when the system must go
+// to GAUSS instead. Step k normalises row k and then eliminates column k from the rows below
+// that hold a nonzero in it, each over the columns of row k's nonzeros; the normalised row is
+// kept as stored, rounded, in u for the updates. A pivot that is not finite sends the system to
+// GAUSS; so does a failed pivot while the system holds a value that is not finite. A failed
+// pivot of a finite system is the singular stop of GAUSS at the same row.
+constexpr real max_real = std::numeric_limits<real>::max();
+
+bool solve_on_pattern(Store& s, int n) {
+  Array<double, maxnodes*(maxnodes - 1) / 2> u;
+  for (int k = 1; k <= n; ++k) {
+    const real pivot = s.cmat(k, k);
+    // Above the threshold and finite, as nearly every pivot is; otherwise GAUSS's test decides.
+    if (!(std::fabs(pivot) > pivot_threshold && std::fabs(pivot) <= max_real)) {
+      if (!pivot_fails(pivot)) return false;  // infinite
+      if (!block_is_finite(s, n)) return false;
+      singular_stop(k);
+    }
+    const double p = pivot;
+    const int first = pattern.begin(k);
+    const int last = pattern.begin(k + 1) - 1;
+    real* const row_k = &s.cmat(k, 1);
+    if (first == last) {  // one nonzero right of the pivot, as along a chain of nodes
+      const int i = pattern.column(first);
+      real& c = row_k[pattern.offset(first)];
+      c = double(c) / p;
+      s.rhs(k) = double(s.rhs(k)) / p;
+      const double f = s.cmat(i, k);
+      s.cmat(i, i) = double(s.cmat(i, i)) - f * double(c);
+      s.rhs(i) = double(s.rhs(i)) - f * double(s.rhs(k));
+      continue;
+    }
+    for (int t = first; t <= last; ++t) {
+      real& c = row_k[pattern.offset(t)];
+      c = double(c) / p;
+      u(t) = c;
+    }
+    s.rhs(k) = double(s.rhs(k)) / p;
+    const double r = s.rhs(k);
+    for (int q = first; q <= last; ++q) {
+      const int i = pattern.column(q);
+      real* const row_i = &s.cmat(i, 1);
+      const double f = s.cmat(i, k);
+      for (int t = first; t <= last; ++t) {
+        real& c = row_i[pattern.offset(t)];
+        c = double(c) - f * u(t);
+      }
+      s.rhs(i) = double(s.rhs(i)) - f * r;
+    }
+  }
+  for (int k = n - 1; k >= 1; --k) {
+    const real* const row_k = &s.cmat(k, 1);
+    const int first = pattern.begin(k);
+    if (first + 1 == pattern.begin(k + 1)) {  // one nonzero right of the pivot
+      s.rhs(k) = double(s.rhs(k)) -
+                 double(row_k[pattern.offset(first)]) * double(s.rhs(pattern.column(first)));
+      continue;
+    }
+    double x = s.rhs(k);
+    for (int q = first; q < pattern.begin(k + 1); ++q) {
+      // each term stored before the next is subtracted, as in GAUSS
+      x = real(x - double(row_k[pattern.offset(q)]) * double(s.rhs(pattern.column(q))));
+    }
+    s.rhs(k) = x;
+  }
+  for (int i = 1; i <= n; ++i) {
+    if (!std::isfinite(s.rhs(i))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Once per run: out of line, apart from the step that inlines its routines (step/cv.cc).
+[[gnu::noinline]] void find_system_pattern() {
+  const Store& s = store;
+  const int n = s.nvols;
+  pattern.nvols = n;
+  pattern.links = s.links;
+  Matrix<bool, maxnodes, maxnodes> nonzero{};
+  for (int i = 1; i <= n; ++i) nonzero(i, i) = true;
+  for (int l = 1; l <= s.links; ++l) {
+    pattern.from(l) = s.from(l);
+    pattern.tooo(l) = s.tooo(l);
+    nonzero(s.from(l), s.tooo(l)) = true;
+    nonzero(s.tooo(l), s.from(l)) = true;
+  }
+  // Step k fills every (i,j) whose row i and column j both meet column and row k.
+  int q = 1;
+  for (int k = 1; k <= n; ++k) {
+    for (int i = k + 1; i <= n; ++i) {
+      if (!nonzero(i, k)) continue;
+      for (int j = k + 1; j <= n; ++j) {
+        if (nonzero(k, j)) nonzero(i, j) = true;
+      }
+    }
+    pattern.begin(k) = q;
+    for (int j = k + 1; j <= n; ++j) {
+      if (!nonzero(k, j)) continue;
+      pattern.column(q) = j;
+      pattern.offset(q) = (j - 1) * maxnodes;
+      ++q;
+    }
+  }
+  if (n >= 1) pattern.begin(n + 1) = q;
+  pattern.cells = 0;
+  for (int k = 1; k <= n; ++k) {
+    for (int i = 1; i <= n; ++i) {
+      if (i != k && nonzero(i, k)) pattern.cell(++pattern.cells) = (k - 1) * maxnodes + (i - 1);
+    }
+  }
+  pattern.off_diagonal = pattern.cells;
+  for (int k = 1; k <= n; ++k) pattern.cell(++pattern.cells) = (k - 1) * maxnodes + (k - 1);
+}
+
+void clear_pattern_cells() {
+  Store& s = store;
+  if (!pattern_is_current(s)) find_system_pattern();
+  if (s.nvols <= 0) return;
+  // Phase 6 sets the diagonal before anything reads it.
+  real* const a = &s.cmat(1, 1);
+  for (int c = 1; c <= pattern.off_diagonal; ++c) a[pattern.cell(c)] = 0.0f;
+}
+
+void pattern_gauss() {
+  Store& s = store;
+  const int n = s.nvols;
+  if (n <= 0) return;
+  assert(pattern_is_current(s));
+  save_system(s, n);
+  if (solve_on_pattern(s, n)) return;
+  restore_system(s, n);
+  GAUSS();
+}
+
+void reset_system_pattern() {
+  pattern.nvols = -1;
+  pattern.links = -1;
+}
+
+}  // namespace cvsim

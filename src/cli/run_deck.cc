@@ -1,8 +1,10 @@
 // The owner of a command-line run: the input phase, the batches and every end of the run.
 //
-// Every end arrives here as a RunEnd, as in DRIVER. The console's own message of the end (a
-// rejection, the singularity record) stays on standard output; here the status line is
-// cleared, every unit closed, and the end said on standard error.
+// Every end arrives here as a RunEnd, as in DRIVER, and so does an exhausted allocation
+// (reported as 41, status 1). The console's own message of the end (a rejection, the
+// singularity record) stays on standard output; here the status line is cleared, every unit
+// closed, the restart file saved when every other output is complete, and the end said on
+// standard error.
 #include "cli/run_deck.h"
 
 #include <new>
@@ -82,6 +84,25 @@ std::string why_not_saved(const Ending& e, bool completed) {
   return "not written: the run's other outputs could not all be written";
 }
 
+// For --save, once every other output is complete and closed, so that a run continued from
+// the restart file never follows a "cv.out" or a trend that lost its last records: the file
+// written, or the problem that says why it is not.
+std::optional<FileProblem> save_last(const RunRequest& request, const RunSources& sources,
+                                     std::int64_t steps_taken, bool completed, Ending& e) {
+  std::optional<FileProblem> not_saved;
+  bool saved = false;
+  if (e.status == exit_normal) {
+    e.part([&] {
+      not_saved = save_run(request, sources, steps_taken);
+      saved = !not_saved;
+    });
+  }
+  if (!saved && !not_saved) {
+    e.part([&] { not_saved = file_problem(request.save, why_not_saved(e, completed), e.status); });
+  }
+  return not_saved;
+}
+
 }  // namespace
 
 int run_deck(const RunRequest& request) {
@@ -123,19 +144,9 @@ int run_deck(const RunRequest& request) {
     if (!trend.close()) e.output_failed();
   });
   if (!close_units()) e.output_failed();
-  // The restart file only after every other output is complete and closed, so that a run
-  // continued from it never follows a "cv.out" or a trend that lost its last records.
   std::optional<FileProblem> not_saved;
-  const bool to_save = !request.save.empty() && stepping;
-  bool saved = false;
-  if (to_save && e.status == exit_normal) {
-    e.part([&] {
-      not_saved = save_run(request, sources, w.at.run_step);
-      saved = !not_saved;
-    });
-  }
-  if (to_save && !saved && !not_saved) {
-    e.part([&] { not_saved = file_problem(request.save, why_not_saved(e, completed), e.status); });
+  if (!request.save.empty() && stepping) {
+    not_saved = save_last(request, sources, w.at.run_step, completed, e);
   }
   report_stop();
   e.part([&] { report_end(e.status, message, request, w, stepping); });

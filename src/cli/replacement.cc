@@ -100,9 +100,10 @@ void Replacement::remove_temporary() {
     // In pieces, so that the report needs no memory: it may come from the destructor as a
     // run ends for the want of it.
     const char* why = std::strerror(errno);
-    for (std::string_view piece : {std::string_view("cvsim run: cannot remove the temporary file '"),
-                                   std::string_view(temp_), std::string_view("': "),
-                                   std::string_view(why), std::string_view("\n")}) {
+    for (std::string_view piece :
+         {std::string_view("cvsim run: cannot remove the temporary file '"),
+          std::string_view(temp_), std::string_view("': "), std::string_view(why),
+          std::string_view("\n")}) {
       write_error_text(piece);
     }
   }

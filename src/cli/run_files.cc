@@ -53,7 +53,8 @@ fs::path resolved(const std::string& path) {
 // Two paths name one file: the same device and inode where both exist, the same resolved path
 // where neither does (a file that exists is never one that does not).
 bool same_file(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
+  struct stat sa {};
+  struct stat sb {};
   const bool a_is = ::stat(a.c_str(), &sa) == 0, b_is = ::stat(b.c_str(), &sb) == 0;
   if (a_is && b_is) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
   return !a_is && !b_is && resolved(a) == resolved(b);
@@ -157,8 +158,8 @@ void check_files_apart(const RunFiles& f, bool overwrite, bool writes_settings) 
       if (!same_file(*later.path, *earlier->path)) continue;
       if (&later == &save && earlier == &restart) {
         if (overwrite) continue;
-        refuse_run(std::string(later.as_subject) + " " + *later.path + " is " +
-                       restart.as_object + "; --overwrite replaces it with the continued run, " +
+        refuse_run(std::string(later.as_subject) + " " + *later.path + " is " + restart.as_object +
+                       "; --overwrite replaces it with the continued run, " +
                        "or name a file of its own",
                    exit_usage);
       }
@@ -194,8 +195,8 @@ void connect_report(const RunFiles& f, Trend& trend, int every) {
 void remove_new_settings(const RunFiles& f, const Replacement& settings) {
   if (cvi_vars.iset != 1 || settings.pending()) return;
   if (::unlink(f.settings.c_str()) == 0 || errno == ENOENT) return;
-  write_error_text("cvsim run: cannot remove " + f.settings + ", which this refused run made: " +
-                   std::strerror(errno) + "\n");
+  write_error_text("cvsim run: cannot remove " + f.settings +
+                   ", which this refused run made: " + std::strerror(errno) + "\n");
 }
 
 }  // namespace cvsim

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "cli/shortest_decimal.h"
-
 #include "input/deck_check.h"
 #include "model/run_notes.h"
 #include "model/store.h"
@@ -65,15 +64,16 @@ std::string singular_message(const RunPosition& at) {
                      std::to_string(row) + ", is 1.0e-05 or less\n";
   if (row >= 1 && row <= store.nvols) {
     if (!(store.vol(row) > 0.0f)) {
-      text += "  node " + std::to_string(row) + " has a zero volume: " + shortest_decimal(store.vol(row)) +
-              " ft3\n";
+      text += "  node " + std::to_string(row) +
+              " has a zero volume: " + shortest_decimal(store.vol(row)) + " ft3\n";
     }
     if (!has_open_link(row)) {
       text += "  node " + std::to_string(row) + " is closed off: it has no open link\n";
     }
   }
   return text + "  usual causes: a node closed off from the network, a zero volume, or a " +
-         "time step far too large for the network (this batch's: " + shortest_decimal(store.dt) + " s)\n";
+         "time step far too large for the network (this batch's: " + shortest_decimal(store.dt) +
+         " s)\n";
 }
 
 std::string stopped_message(const RunPosition& at) {

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "cli/shortest_decimal.h"
-
 #include "model/run_notes.h"
 #include "props/single_phase.h"
 
@@ -29,15 +28,15 @@ std::string plural(std::uint64_t n, std::string_view one, std::string_view many)
 
 // "at the start" or "at step 12, t = 0.12 s", after "first " for the first of several.
 std::string where(const Met& met, bool first = false) {
-  const std::string at =
-      met.step == 0 ? "at the start"
-                    : "at step " + std::to_string(met.step) + ", t = " + shortest_decimal(met.time) + " s";
+  const std::string at = met.step == 0 ? "at the start"
+                                       : "at step " + std::to_string(met.step) +
+                                             ", t = " + shortest_decimal(met.time) + " s";
   return (first ? "first " : "") + at;
 }
 
 std::string extreme(const char* which, const Extreme& e) {
-  return std::string(which) + " " + shortest_decimal(e.value) + " psia (node " + std::to_string(e.node) +
-         ", " + where(e.met) + ")";
+  return std::string(which) + " " + shortest_decimal(e.value) + " psia (node " +
+         std::to_string(e.node) + ", " + where(e.met) + ")";
 }
 
 std::string pressure_line(const RunFigures& f) {
@@ -125,7 +124,8 @@ std::string batch_warnings(const RunFigures& f) {
 
 std::string summary_text(const RunFigures& f, const RunPosition& at) {
   const std::int64_t taken = f.last.step;
-  std::string text = "cvsim run (" + std::string(real_name) + " precision): " + std::to_string(taken);
+  std::string text =
+      "cvsim run (" + std::string(real_name) + " precision): " + std::to_string(taken);
   if (taken != at.run_steps) text += " of " + std::to_string(at.run_steps);
   text += std::string(at.run_steps == 1 ? " step" : " steps") + " in " +
           plural(static_cast<std::uint64_t>(at.batches), "batch", "batches") + ", end time " +

@@ -25,7 +25,7 @@ OutUnit set_out_unit{.number = set_unit};
 InUnit console_in_unit{.number = console_in, .fd = 0, .connected = true};
 InUnit deck_in_unit{.number = deck_unit};
 int err_fd = 2;
-int quiet_fatal_reports = 0;  // QuietFatalReports alive: fatal errors end without their report
+int quiet_fatal_reports = 0;      // QuietFatalReports alive: fatal errors end without their report
 bool no_memory_reported = false;  // report_no_memory has written its line in this run
 
 // The name used to connect, without leading and trailing blanks, NUL-terminated into `out`.

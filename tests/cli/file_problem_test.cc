@@ -63,8 +63,10 @@ TEST(ReadTextFile, RefusalsSayWhy) {
     int status;
   };
   const Case cases[] = {
-      {"long.csv", "long.csv: error: is 1001 bytes long, more than 1000 bytes, the most a "
-                   "schedule may be", exit_data_error},
+      {"long.csv",
+       "long.csv: error: is 1001 bytes long, more than 1000 bytes, the most a "
+       "schedule may be",
+       exit_data_error},
       {"folder", "folder: error: is a folder, not a schedule", exit_io_error},
       {"none.csv", "none.csv: error: cannot open: No such file or directory", exit_io_error},
   };

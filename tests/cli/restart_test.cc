@@ -193,9 +193,8 @@ TEST(Restart, HostileFilesAreRefusedAndChangeNothing) {
        [](auto& t) { return resealed(replaced(t, "steps 7", "steps 9223372036854775807")); },
        "5:1: error: steps is 9223372036854775807: a restart file holds 0 to 1000000000000000000 "
        "steps"},
-      {"steps one beyond", [](auto& t) {
-         return resealed(replaced(t, "steps 7", "steps 1000000000000000001"));
-       },
+      {"steps one beyond",
+       [](auto& t) { return resealed(replaced(t, "steps 7", "steps 1000000000000000001")); },
        "5:1: error: steps is 1000000000000000001"},
       {"a short title",
        [](auto& t) { return resealed(replaced(t, "\"three nodes, two links", "\"three nodes")); },

@@ -189,12 +189,12 @@ TEST(RunFiles, OverwriteKeepsTheEarlierDumpOfARefusedRun) {
     Sandbox sb;
     sb.write_file("d.deck", text_of(three_node_deck(1)));
     sb.write_file("bad.deck", "1\nbad\n5 0\n30 1\n0.01\n0\n");  // 30 nodes: above capacity
-    sb.write_file("s.csv", "time,q_9\n0,1\n");                    // no node 9
+    sb.write_file("s.csv", "time,q_9\n0,1\n");                  // no node 9
     sb.write_file("cv.set", old_set);
     EXPECT_EQ(run_command(c.args), c.status);
     EXPECT_EQ(sb.read_file("cv.set"), old_set);
-    EXPECT_EQ(names_in(sb), (std::vector<std::string>{"bad.deck", "cv.out", "cv.set", "d.deck",
-                                                      "s.csv"}));
+    EXPECT_EQ(names_in(sb),
+              (std::vector<std::string>{"bad.deck", "cv.out", "cv.set", "d.deck", "s.csv"}));
   }
 }
 

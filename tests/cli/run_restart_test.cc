@@ -172,8 +172,9 @@ TEST(RunRestart, TheDeckOfAContinuationLeavesNothingBehind) {
   const Ran saved = run_in(decks, {"run", "three-node.deck", "--steps", "3", "--dt", "0.01",
                                    "--save", "ra.rst", "--no-summary"});
   ASSERT_EQ(saved.status, exit_normal) << saved.errors;
-  std::string wide = "0\nnine nodes, a link from 2 to 9\n5 0\n9 2\n0.01\n1\n1 1\n"
-                     "1 1 2 1.0 1.0 0.5 0.0 10.0\n2 2 9 1.0 1.0 0.5 0.0 10.0\n";
+  std::string wide =
+      "0\nnine nodes, a link from 2 to 9\n5 0\n9 2\n0.01\n1\n1 1\n"
+      "1 1 2 1.0 1.0 0.5 0.0 10.0\n2 2 9 1.0 1.0 0.5 0.0 10.0\n";
   for (int i = 1; i <= 9; ++i) wide += std::to_string(i) + " 1.0 10.0 500.0 300.0 0.0 0.0\n";
   std::string low = example("three-node.deck");
   low.replace(low.find("1 1.0 100.0 1000.0"), 18, "1 1.0 100.0 0.5");  // node 1 at 0.5 psia
@@ -181,8 +182,8 @@ TEST(RunRestart, TheDeckOfAContinuationLeavesNothingBehind) {
                      {"wide.deck", wide},
                      {"low.deck", low},
                      {"rb/cv.out", "an earlier run's report\n"}};
-  const std::vector<std::string> rest = {"--restart", "ra.rst", "--steps", "2", "--dt", "0.01",
-                                         "--dir", "rb"};
+  const std::vector<std::string> rest = {"--restart", "ra.rst", "--steps", "2",
+                                         "--dt",      "0.01",   "--dir",   "rb"};
 
   const Ran rejected = run_in(inputs, joined({"run", "wide.deck"}, rest));
   EXPECT_EQ(rejected.status, exit_deck_rejected);
@@ -208,9 +209,9 @@ TEST(RunRestart, TheStepCountStopsAtTheMostAFileHolds) {
   most.replace(most.find("\nsteps 3\n"), 9, "\nsteps " + std::to_string(max_saved_steps) + "\n");
   most.erase(most.rfind("checksum fnv1a64 "));
   most += checksum_line(most);
-  const Ran on = run_in({{"r.rst", most}}, {"run", "--restart", "r.rst", "--steps", "2", "--dt",
-                                            "0.01", "--trend", "t.csv", "--every", "1",
-                                            "--save", "end.rst", "--no-summary"});
+  const Ran on = run_in({{"r.rst", most}},
+                        {"run", "--restart", "r.rst", "--steps", "2", "--dt", "0.01", "--trend",
+                         "t.csv", "--every", "1", "--save", "end.rst", "--no-summary"});
   EXPECT_EQ(on.status, exit_io_error);
   EXPECT_EQ(on.errors,
             "end.rst: error: not written: the run's steps would pass 1000000000000000000, the "
@@ -355,8 +356,8 @@ TEST(RunRestart, NothingIsSavedWhenAnOutputCannotBeCompleted) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   const Files deck{{"d.deck", example("three-node.deck")}};
   // No step report in 3 steps: the trend's rows wait in its buffer until the run closes it.
-  const Ran trend = run_in(deck, {"run", "d.deck", "--steps", "3", "--dt", "0.01", "--print",
-                                  "100", "--trend", "/dev/full", "--save", "r.cvr"});
+  const Ran trend = run_in(deck, {"run", "d.deck", "--steps", "3", "--dt", "0.01", "--print", "100",
+                                  "--trend", "/dev/full", "--save", "r.cvr"});
   EXPECT_EQ(trend.status, exit_io_error);
   EXPECT_EQ(trend.files.count("r.cvr"), 0u);
   EXPECT_NE(trend.errors.find("cvsim run: cannot write the trend file '/dev/full': No space "
@@ -369,8 +370,8 @@ TEST(RunRestart, NothingIsSavedWhenAnOutputCannotBeCompleted) {
       << trend.errors;
 
   // A continuation's "cv.out" holds step reports only, written when the run closes it.
-  const Ran saved = run_in(deck, {"run", "d.deck", "--steps", "3", "--dt", "0.01", "--save",
-                                  "cut.cvr", "--no-summary"});
+  const Ran saved = run_in(
+      deck, {"run", "d.deck", "--steps", "3", "--dt", "0.01", "--save", "cut.cvr", "--no-summary"});
   ASSERT_EQ(saved.status, exit_normal) << saved.errors;
   testing::Sandbox sb;
   sb.write_file("cut.cvr", saved.files.at("cut.cvr"));
@@ -453,10 +454,16 @@ TEST(RunRestart, AnotherNameOfOneFileIsTheSameFile) {
     std::vector<std::string> args;
     const char* errors;
   } cases[] = {
-      {"hard.csv", "s.csv", true, {"--schedule", "s.csv", "--trend", "hard.csv"},
+      {"hard.csv",
+       "s.csv",
+       true,
+       {"--schedule", "s.csv", "--trend", "hard.csv"},
        "cvsim run: --trend hard.csv is the schedule of this run (--schedule); name a file of its "
        "own\n"},
-      {"soft.csv", "d.deck", false, {"--trend", "soft.csv"},
+      {"soft.csv",
+       "d.deck",
+       false,
+       {"--trend", "soft.csv"},
        "cvsim run: --trend soft.csv is the deck of this run; name a file of its own\n"},
   };
   for (const auto& c : cases) {
@@ -489,8 +496,8 @@ TEST(RunRestart, AContinuationMayReplaceItsOwnRestartFile) {
       run_in(deck, {"run", "d.deck", "--steps", "5", "--dt", "0.01", "--save", "r.rst"});
   ASSERT_EQ(first.status, exit_normal) << first.errors;
   const Ran rest = run_in({{"r.rst", first.files.at("r.rst")}},
-                          {"run", "--restart", "r.rst", "--save", "r.rst", "--overwrite",
-                           "--steps", "2", "--dt", "0.01", "--no-summary"});
+                          {"run", "--restart", "r.rst", "--save", "r.rst", "--overwrite", "--steps",
+                           "2", "--dt", "0.01", "--no-summary"});
   EXPECT_EQ(rest.status, exit_normal) << rest.errors;
   EXPECT_EQ(rest.files.at("r.rst"), whole.files.at("r.rst"));
 }

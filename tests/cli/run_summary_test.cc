@@ -88,12 +88,11 @@ TEST(RunSummary, FiguresAreTheRunsOwn) {
   std::snprintf(masses, sizeof masses, "%.7g lbm at the start, %.7g lbm at the end", e.start_mass,
                 e.end_mass);
   EXPECT_EQ(run.err, "cvsim run (single precision): 30 steps in 1 batch, end time " + end_time +
-                         " s\n" +
-                         "  pressure: smallest " + shortest(e.smallest.value) + " psia (node " +
-                         std::to_string(e.smallest.node) + ", " + where(e.smallest) +
-                         "), largest " + shortest(e.largest.value) + " psia (node " +
-                         std::to_string(e.largest.node) + ", " + where(e.largest) + ")\n" +
-                         "  mass of the nodes: " + masses + "\n");
+                         " s\n" + "  pressure: smallest " + shortest(e.smallest.value) +
+                         " psia (node " + std::to_string(e.smallest.node) + ", " +
+                         where(e.smallest) + "), largest " + shortest(e.largest.value) +
+                         " psia (node " + std::to_string(e.largest.node) + ", " + where(e.largest) +
+                         ")\n" + "  mass of the nodes: " + masses + "\n");
 }
 
 TEST(RunSummary, NoSummaryLeavesStandardErrorEmpty) {
@@ -188,8 +187,7 @@ TEST(RunFigures, ABatchCountsTheStepsItCompleted) {
     note_start(w.figures, 1);
     limit_steps(5);
     const std::vector<Batch> batches = {Batch{.steps = 10, .dt = 0.01f, .print = 1000}};
-    EXPECT_EQ(testing::run_end_status([&] { run_batches(batches, 10, Schedule{}, w); }),
-              c.status);
+    EXPECT_EQ(testing::run_end_status([&] { run_batches(batches, 10, Schedule{}, w); }), c.status);
     note_batch_end(w.figures);
     EXPECT_EQ(w.figures.batches.at(0).steps, c.taken);
     close_units();

@@ -40,9 +40,11 @@ std::uint64_t allocations_of_run(int steps) {
   sb.write_file("d.deck", testing::text_of(three_node_deck(1)));
   sb.write_file("s.csv", "time,p_1,q_2,rlink_2\n0,1000,0,1\n2,1100,50,0.5\n4,900,0,0.2\n");
   const std::vector<std::string> args = {
-      "run",     "d.deck", "--steps", std::to_string(steps), "--dt", "0.01", "--print", "7",
-      "--trend", "t.csv",  "--every", "3", "--schedule", "s.csv", "--save", "r.cvr", "--dir",
-      "out",     "--no-summary"};
+      "run",        "d.deck", "--steps",     std::to_string(steps),
+      "--dt",       "0.01",   "--print",     "7",
+      "--trend",    "t.csv",  "--every",     "3",
+      "--schedule", "s.csv",  "--save",      "r.cvr",
+      "--dir",      "out",    "--no-summary"};
   std::vector<const char*> argv{"cvsim"};
   for (const std::string& a : args) argv.push_back(a.c_str());
   const std::uint64_t before = heap_allocations();

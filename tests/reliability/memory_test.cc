@@ -109,8 +109,9 @@ struct CommandCase {
 
 const std::vector<CommandCase> command_cases = {
     {"a run from the deck",
-     {"run", "d.deck", "--steps", "6", "--dt", "0.01", "--print", "2", "--steps", "4", "--dt",
-      "0.02", "--schedule", "s.csv", "--trend", "t.csv", "--save", "r.cvr", "--dir", "out"}},
+     {"run",     "d.deck",  "--steps", "6",     "--dt",  "0.01",       "--print",
+      "2",       "--steps", "4",       "--dt",  "0.02",  "--schedule", "s.csv",
+      "--trend", "t.csv",   "--save",  "r.cvr", "--dir", "out"}},
     {"a continuation",
      {"run", "d.deck", "--restart", "saved.cvr", "--steps", "5", "--dt", "0.01", "--print", "2",
       "--trend", "t2.csv", "--dir", "more"}},
@@ -177,8 +178,7 @@ TEST(MemoryExhausted, AnywhereInACommandLineRunIsReportedNeverAnAbort) {
         and_after = false;
         SCOPED_TRACE("allocation " + std::to_string(k) + (after ? " and after" : " alone"));
         ASSERT_EQ(failed.status, exit_io_error) << failed.errors;
-        ASSERT_EQ(count_of(failed.errors, "cvsim: severe (41): insufficient virtual memory\n"),
-                  1)
+        ASSERT_EQ(count_of(failed.errors, "cvsim: severe (41): insufficient virtual memory\n"), 1)
             << failed.errors;
         ASSERT_TRUE(failed.units_closed);
       }

@@ -7,7 +7,9 @@
 
 int main(int argc, char** argv) {
   cvsim::hold_console_descriptors();
+  if (argc > 1) return cvsim::command_line(argc, argv);
+  // The console program stops in order at a step boundary or console read (cvsim run
+  // catches the signals itself; plot and check keep their default actions).
   cvsim::catch_stop_signals();
-  if (argc <= 1) return cvsim::DRIVER();
-  return cvsim::command_line(argc, argv);
+  return cvsim::DRIVER();
 }

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "cli/check_command.h"
@@ -10,6 +11,8 @@
 #include "cli/run_command.h"
 #include "cli/usage.h"
 #include "cli/version.h"
+#include "model/run_end.h"
+#include "textio/units.h"
 
 namespace cvsim {
 namespace {
@@ -48,9 +51,8 @@ int report_usage_error(const CLI::App& app, const std::string& message) {
   return exit_usage;
 }
 
-}  // namespace
-
-int command_line(int argc, const char* const* argv) {
+// The commands, their parse and the command chosen.
+int parse_and_run(int argc, const char* const* argv) {
   CLI::App app(about, "cvsim");
   use_usage_formatter(app);
   set_usage(app, "cvsim COMMAND [ARGS]...");
@@ -74,6 +76,20 @@ int command_line(int argc, const char* const* argv) {
     return report_usage_error(app, "no command given: run, check or plot");
   }
   return status;
+}
+
+}  // namespace
+
+int command_line(int argc, const char* const* argv) {
+  try {
+    return parse_and_run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Outside a run's own ends (the parse, cvsim check, cvsim plot): reported as DRIVER
+    // reports it, every unit closed, status 1.
+    report_no_memory();
+    close_units();
+    return exit_io_error;
+  }
 }
 
 }  // namespace cvsim

@@ -2,9 +2,9 @@
 // the restart file saved.
 #include "cli/continuation.h"
 
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "cli/network_check.h"
 #include "cli/run_files.h"
@@ -13,76 +13,104 @@
 #include "input/cvi_vars.h"
 #include "input/deck_selection.h"
 #include "model/run_end.h"
+#include "model/run_notes.h"
 #include "model/store.h"
 #include "textio/units.h"
 
 namespace cvsim {
 namespace {
 
-// Says what is wrong on standard error and ends the run.
-[[noreturn]] void refuse(const FileProblem& problem) {
-  write_error_text(problem.message + "\n");
-  end_run(problem.status);
-}
-
 void refuse_if(const std::optional<FileProblem>& problem) {
   if (problem) refuse(*problem);
 }
 
 // The input phase of a run from the deck has put its model report and settings dump in the
-// units' buffers, and created "cv.set" for `iset` 1; a refusal now drops both, so that the
-// refused run leaves the files as it found them.
-void drop_input_phase_output(const RunFiles& files) {
+// units' buffers, and created "cv.set" for `iset` 1 (or its replacement beside an earlier
+// one); a refusal now drops both, so that the refused run leaves the files as it found them.
+void drop_input_phase_output(const RunFiles& files, const RunSources& sources) {
   discard_output(report_unit);
   discard_output(set_unit);
-  if (cvi_vars.iset == 1) ::unlink(files.settings.c_str());
+  remove_new_settings(files, sources.settings);
 }
 
 // A continuation that names a deck: the deck's network, read as the input phase reads it with
-// no settings dump, against the restored one. Its reports and warnings are dropped.
+// no settings dump, against the restored one. Before "cv.out" is connected: the deck's
+// reports go to no file, so that neither its model report nor the record of a deck rejected
+// reaches the continuation's "cv.out". Its console warnings are dropped, a rejection's records
+// kept for the run's message, and the notes it made (a pressure the fits raised, asterisks in
+// its model report) undone, so that the summary counts the continuation's own steps.
 void check_deck(const RunRequest& request, const RunSources& sources) {
   const Store restored = store;
   const CviVars restored_vars = cvi_vars;
+  const RunNotes restored_notes = run_notes;
   cvi_vars = CviVars{};
+  connect_sink(report_unit);
   open_deck(request.deck);
   cvi_vars.iset = 0;
   read_model();
   const Store deck = store;
-  discard_output(report_unit);
   discard_output(console_out);
   store = restored;
   cvi_vars = restored_vars;
+  run_notes = restored_notes;
   refuse_if(
       check_same_network(deck, restored, sources.saved.scheduled, request.deck, request.restart));
+}
+
+void start_from_deck(const RunRequest& request, const RunFiles& files, RunSources& sources,
+                     Trend& trend) {
+  run_input_phase(files, request.overwrite, trend, request.every, sources.settings, [&] {
+    if (auto problem = check_schedule(sources.schedule, request.schedule)) {
+      drop_input_phase_output(files, sources);
+      refuse(*problem);
+    }
+  });
+  store.time = 0.0f;
+  sources.saved.deck_mprt = store.mprt;
+  if (trend.is_open()) trend.start();
+  if (sources.settings.pending() && !sources.settings.place(true)) {
+    refuse(file_problem(files.settings, std::string("cannot replace it: ") + std::strerror(errno),
+                        exit_io_error));
+  }
+}
+
+void start_from_restart(const RunRequest& request, const RunFiles& files, RunSources& sources,
+                        Trend& trend) {
+  refuse_if(load_restart(request.restart, sources.saved));
+  refuse_if(check_schedule(sources.schedule, request.schedule));
+  if (!request.deck.empty()) check_deck(request, sources);
+  connect_report(files, trend, request.every);
+  if (trend.is_open()) trend.go_on();
 }
 
 }  // namespace
 
 void start_run(const RunRequest& request, RunSources& sources, Trend& trend) {
-  if (!request.schedule.empty()) refuse_if(load_schedule(request.schedule, sources.schedule));
-  if (!request.save.empty()) refuse_if(check_save_target(request.save, request.overwrite));
   const RunFiles files = files_of(request);
-  if (request.restart.empty()) {
-    run_input_phase(files, request.overwrite, trend, request.every, [&] {
-      if (auto problem = check_schedule(sources.schedule, request.schedule)) {
-        drop_input_phase_output(files);
-        refuse(*problem);
-      }
-    });
-    store.time = 0.0f;
-    sources.saved.deck_mprt = store.mprt;
-    if (trend.is_open()) trend.start();
-    return;
+  const bool from_deck = request.restart.empty();
+  if (from_deck) open_run_deck(files);
+  check_files_apart(files, request.overwrite, from_deck && cvi_vars.iset == 1);
+  if (!request.schedule.empty()) refuse_if(load_schedule(request.schedule, sources.schedule));
+  if (!request.save.empty()) {
+    refuse_if(check_save_target(request.save, request.overwrite, request.dir));
   }
-  refuse_if(load_restart(request.restart, sources.saved));
-  refuse_if(check_schedule(sources.schedule, request.schedule));
-  connect_report(files, trend, request.every);
-  if (!request.deck.empty()) check_deck(request, sources);
-  if (trend.is_open()) trend.go_on();
+  if (from_deck) {
+    start_from_deck(request, files, sources, trend);
+  } else {
+    start_from_restart(request, files, sources, trend);
+  }
 }
 
 std::optional<FileProblem> save_run(const RunRequest& request, const RunSources& sources,
                                     std::int64_t steps_taken) {
+  // The saved steps are at most max_saved_steps, and a run's own far fewer than the rest of
+  // the 64-bit range: the sum cannot overflow, but may pass what a restart file holds.
+  if (steps_taken > max_saved_steps - sources.saved.steps) {
+    return file_problem(request.save,
+                        "not written: the run's steps would pass " +
+                            std::to_string(max_saved_steps) + ", the most a restart file holds",
+                        exit_io_error);
+  }
   // What any run up to here scheduled stays scheduled: its values are no longer the deck's.
   RestartInfo info{sources.saved.steps + steps_taken, sources.saved.deck_mprt,
                    sources.saved.scheduled};

@@ -36,10 +36,23 @@ inline FileProblem file_problem(const std::string& file, const std::string& what
   return {file + ": error: " + what, status};
 }
 
-// Reads the whole of the file at `path` into `text`. Refuses a folder, a file that cannot be
-// opened or read (exit_io_error) and one longer than `max_bytes` (exit_data_error); `kind`
-// names what the file should be ("a restart file") in those messages.
-std::optional<FileProblem> read_text_file(const std::string& path, long max_bytes,
+// Says what is wrong on standard error, the message and a line end, and ends the run with the
+// problem's status: the one way a check of the command line's files refuses a run.
+[[noreturn]] void refuse(const FileProblem& problem);
+
+// Reads the whole of the file at `path` into `text`: the one whole-file read of the files the
+// command line reads (schedules, restart files, trends). Refuses a folder and a file that
+// cannot be opened or read (exit_io_error), and a file longer than `max_bytes`
+// (exit_data_error), which is found by its size or, for a pipe or a device that has none
+// (/dev/zero), by reading no more than that: `text` never holds more than `max_bytes`
+// bytes, whatever the file. `kind` names what the file should be ("a schedule") in the
+// messages. A stop signal that interrupts a wait for the file (a FIFO without a writer)
+// stops the run.
+std::optional<FileProblem> read_text_file(const std::string& path, std::size_t max_bytes,
                                           const std::string& kind, std::string& text);
+
+// "64 MiB" for a whole number of mebibytes, else "N bytes": a limit as the messages and the
+// documentation name it.
+std::string size_text(std::size_t bytes);
 
 }  // namespace cvsim

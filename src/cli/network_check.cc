@@ -3,23 +3,13 @@
 #include "cli/network_check.h"
 
 #include <bit>
-#include <charconv>
-#include <cstdint>
-#include <type_traits>
+
+#include "cli/real_bits.h"
+#include "cli/shortest_decimal.h"
 
 namespace cvsim {
 
 namespace {
-
-// The raw bits of a real, for a comparison bit for bit.
-using RealBits = std::conditional_t<sizeof(real) == 4, std::uint32_t, std::uint64_t>;
-
-// The shortest decimal text that reads back to the same real.
-std::string decimal(real x) {
-  char buf[40];
-  const auto res = std::to_chars(buf, buf + sizeof buf, x);
-  return std::string(buf, res.ptr);
-}
 
 bool is_scheduled(const std::vector<std::string>& scheduled, const std::string& column) {
   for (const std::string& s : scheduled) {
@@ -36,7 +26,7 @@ bool same(int a, int b) {
   return a == b;
 }
 std::string text_of(real x) {
-  return decimal(x);
+  return shortest_decimal(x);
 }
 std::string text_of(int x) {
   return std::to_string(x);

@@ -2,18 +2,21 @@
 // written, and gnuplot run on each.
 #include "cli/plot.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "cli/plot_script.h"
 #include "cli/spawn.h"
 #include "cli/trend_table.h"
+#include "textio/units.h"
 
 namespace cvsim {
 namespace {
@@ -176,12 +179,17 @@ std::vector<PlotPage> all_pages(const TrendTable& table, const std::vector<int>&
   return pages;
 }
 
+// The reason in the message is the errno of the call that failed, taken at once.
 bool write_text(const fs::path& path, const std::string& text, std::string& error) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f << text;
-  f.close();
-  if (f) return true;
-  error = "cvsim plot: cannot write '" + path.string() + "': " + std::strerror(errno);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  bool ok = fd >= 0 && write_fully(fd, text);
+  int why = errno;
+  if (fd >= 0 && ::close(fd) != 0 && ok) {
+    ok = false;
+    why = errno;
+  }
+  if (ok) return true;
+  error = "cvsim plot: cannot write '" + path.string() + "': " + std::strerror(why);
   return false;
 }
 

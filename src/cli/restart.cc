@@ -15,6 +15,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "cli/real_bits.h"
 #include "cli/version.h"
 #include "input/cvi_vars.h"
 
@@ -25,10 +26,7 @@ constexpr std::string_view magic = "cvsim restart file";
 
 // A restart file of the largest network in double precision is about 40 KB; anything much
 // larger is not one, and is not read into memory whole.
-constexpr long max_restart_bytes = 1 << 20;
-
-// The raw bits of a real, for a NaN.
-using RealBits = std::conditional_t<sizeof(real) == 4, std::uint32_t, std::uint64_t>;
+constexpr std::size_t max_restart_bytes = std::size_t{1} << 20;
 
 // FNV-1a, 64 bits (Fowler, Noll and Vo): a guard against edits and damage, not a signature.
 std::uint64_t fnv1a64(std::string_view text) {
@@ -529,7 +527,11 @@ std::optional<FileProblem> read_restart(std::string_view text, const std::string
     const std::string_view line = r.rest().substr(0, r.rest().find('\n'));
     r.fail(r.line_no() + 1, 1, "unexpected line '" + std::string(line) + "'");
   }
-  if (!r.problem && pos.steps < 0) r.fail(r.line_of("steps"), 1, "steps is negative");
+  if (!r.problem && (pos.steps < 0 || pos.steps > max_saved_steps)) {
+    r.fail(r.line_of("steps"), 1,
+           "steps is " + std::to_string(pos.steps) + ": a restart file holds 0 to " +
+               std::to_string(max_saved_steps) + " steps");
+  }
   if (!r.problem) check_network(r, s, name);
   if (r.problem) return r.problem;
   store = s;

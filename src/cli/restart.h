@@ -23,9 +23,15 @@ namespace cvsim {
 // The format this program writes and the only one it reads.
 inline constexpr int restart_format = 1;
 
+// The most steps a restart file holds: far more than any run takes (thirty thousand years at a
+// billion steps a second), and far enough below the largest 64-bit integer that a
+// continuation's step count, the saved steps and its own, never overflows.
+inline constexpr std::int64_t max_saved_steps = 1'000'000'000'000'000'000;
+
 // What a continuation needs besides the model store and cvi_vars.
 struct RestartInfo {
-  std::int64_t steps = 0;  // steps taken since the input phase, over every run
+  std::int64_t steps = 0;  // steps taken since the input phase, over every run; 0 to
+                           // max_saved_steps
   // The deck's print interval, which a batch without its own takes; the store's mprt is the
   // last batch's.
   int deck_mprt = 0;

@@ -14,6 +14,7 @@
 #include "cli/run_request.h"
 #include "cli/usage.h"
 #include "textio/list_input.h"
+#include "textio/stop.h"
 
 namespace cvsim {
 namespace {
@@ -200,6 +201,9 @@ void add_run_command(CLI::App& app, int& status) {
     request.batches = batches_of(*run, *options);
     request.summary = !options->no_summary;
     if (!options->every.empty()) request.every = to_every(options->every);
+    // A run stops in order at its next step boundary; cvsim plot and cvsim check, which take
+    // no steps, keep the signals' default actions and end at once.
+    catch_stop_signals();
     status = run_deck(request);
   });
 }

@@ -1,9 +1,13 @@
 // The owner of a command-line run: the input phase, the batches and every end of the run.
 //
-// Every end arrives here as a RunEnd, as in DRIVER. The console's own message of the end (a
-// rejection, the singularity record) stays on standard output; here the status line is
-// cleared, every unit closed, and the end said on standard error.
+// Every end arrives here as a RunEnd, as in DRIVER, and so does an exhausted allocation
+// (reported as 41, status 1). The console's own message of the end (a rejection, the
+// singularity record) stays on standard output; here the status line is cleared, every unit
+// closed, the restart file saved when every other output is complete, and the end said on
+// standard error.
 #include "cli/run_deck.h"
+
+#include <new>
 
 #include "cli/continuation.h"
 #include "cli/run_files.h"
@@ -46,6 +50,59 @@ std::string end_message(const RunEnd& end, const RunRequest& request, const RunW
   return {};
 }
 
+// The end of the run as it unwinds: its status so far, and whether the memory ran out.
+struct Ending {
+  int status = exit_normal;
+  bool out_of_memory = false;
+
+  // As DRIVER reports it: 41, like a fatal input/output error, status 1.
+  void no_memory() {
+    report_no_memory();
+    out_of_memory = true;
+    status = exit_io_error;
+  }
+  // A failure to complete an output fails a run that had ended normally.
+  void output_failed() {
+    if (status == exit_normal) status = exit_io_error;
+  }
+  // Runs one part of the end; an allocation that fails in it is reported, and the later parts,
+  // the closing of every file among them, still run.
+  template <class Part>
+  void part(Part&& p) {
+    try {
+      p();
+    } catch (const std::bad_alloc&) {
+      no_memory();
+    }
+  }
+};
+
+// Why a run that was to save wrote no restart file, when nothing else has said it.
+std::string why_not_saved(const Ending& e, bool completed) {
+  if (!completed) return "not written: the run ended before its last step";
+  if (e.out_of_memory) return "not written: the memory ran out at the end of the run";
+  return "not written: the run's other outputs could not all be written";
+}
+
+// For --save, once every other output is complete and closed, so that a run continued from
+// the restart file never follows a "cv.out" or a trend that lost its last records: the file
+// written, or the problem that says why it is not.
+std::optional<FileProblem> save_last(const RunRequest& request, const RunSources& sources,
+                                     std::int64_t steps_taken, bool completed, Ending& e) {
+  std::optional<FileProblem> not_saved;
+  bool saved = false;
+  if (e.status == exit_normal) {
+    e.part([&] {
+      not_saved = save_run(request, sources, steps_taken);
+      saved = !not_saved;
+    });
+  }
+  if (!saved && !not_saved) {
+    e.part([&] { not_saved = file_problem(request.save, why_not_saved(e, completed), e.status); });
+  }
+  return not_saved;
+}
+
 }  // namespace
 
 int run_deck(const RunRequest& request) {
@@ -57,9 +114,9 @@ int run_deck(const RunRequest& request) {
   Trend trend;
   if (!request.trend.empty()) w.trend = &trend;
   RunEnd end{exit_normal};
-  bool stepping = false;
+  Ending e;
+  bool stepping = false, completed = false;
   RunSources sources;
-  std::optional<FileProblem> not_saved;
   try {
     start_run(request, sources, trend);
     w.steps_before = sources.saved.steps;
@@ -67,32 +124,37 @@ int run_deck(const RunRequest& request) {
     // A batch without --print takes the deck's print interval, which a restart file keeps.
     stepping = true;
     run_batches(request.batches, sources.saved.deck_mprt, sources.schedule, w);
-    if (!request.save.empty()) not_saved = save_run(request, sources, w.at.run_step);
-  } catch (const RunEnd& e) {
-    end = e;
+    completed = true;
+  } catch (const RunEnd& r) {
+    end = r;
+    e.status = r.status;
+  } catch (const std::bad_alloc&) {
+    e.no_memory();
   }
-  int status = end.status;
   if (stepping) {
-    if (w.at.batch > 0 && status != exit_normal) note_batch_end(w.figures, w.at.step - 1);
+    if (w.at.batch > 0 && !completed) note_batch_end(w.figures);
     w.figures.end_mass = network_mass();
   }
   w.progress.clear();
-  const std::string message = end_message(end, request, w, stepping);
+  std::string message;
+  e.part([&] { message = end_message(end, request, w, stepping); });
   // The trend's rows are complete whatever ended the run; a failure to write them out is the
   // run's failure.
-  if (!trend.close() && status == exit_normal) status = exit_io_error;
-  if (!close_units() && status == exit_normal) status = exit_io_error;
+  e.part([&] {
+    if (!trend.close()) e.output_failed();
+  });
+  if (!close_units()) e.output_failed();
+  std::optional<FileProblem> not_saved;
+  if (!request.save.empty() && stepping) {
+    not_saved = save_last(request, sources, w.at.run_step, completed, e);
+  }
   report_stop();
-  report_end(status, message, request, w, stepping);
-  if (!request.save.empty() && stepping && status != exit_normal && !not_saved) {
-    not_saved =
-        file_problem(request.save, "not written: the run ended before its last step", status);
-  }
+  e.part([&] { report_end(e.status, message, request, w, stepping); });
   if (not_saved) {
-    write_error_text(not_saved->message + "\n");
-    if (status == exit_normal) status = not_saved->status;
+    e.part([&] { write_error_text(not_saved->message + "\n"); });
+    if (e.status == exit_normal) e.status = not_saved->status;
   }
-  return status;
+  return e.status;
 }
 
 }  // namespace cvsim

@@ -56,15 +56,15 @@ void note_batch_start(RunFigures& f) {
                                    .reports = 0});
 }
 
-void note_batch_end(RunFigures& f, int steps_taken) {
+void note_batch_end(RunFigures& f) {
   BatchFigures& b = f.batches.back();
-  b.steps = steps_taken;
   b.reports = run_notes.step_reports - b.reports_before;
 }
 
 void note_step(RunFigures& f, std::int64_t step) {
   const Store& s = store;
   f.last = now_at(step);
+  if (step > 0) ++f.batches.back().steps;
   // The extremes in hand are kept apart from the record, which the compiler cannot tell from
   // the store, so that the pass reads each node's cells and nothing else.
   real largest = f.largest.value, smallest = f.smallest.value;

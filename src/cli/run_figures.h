@@ -30,7 +30,7 @@ struct BatchFigures {
   real dt = 0.0f;
   int mprt = 0;
   int mprtflg = 0;                   // the report counter at the batch's start
-  int steps = 0;                     // steps taken
+  int steps = 0;                     // steps taken: counted as each completes
   std::uint64_t reports_before = 0;  // step reports of the run before the batch
   std::uint64_t reports = 0;         // step reports written in the batch
 };
@@ -56,12 +56,13 @@ double network_mass();
 // After the input phase: the initial state as step 0, the model report's asterisks.
 void note_start(RunFigures& f, int batches);
 
-// After every step `step` of the run.
+// After every step `step` of the run (and for the initial state, step 0, before any batch).
 void note_step(RunFigures& f, std::int64_t step);
 
 // At the start of a batch, with its time step and print interval as set in the store, and at
-// its end (or where the run ended in it), with the steps it took.
+// its end, or where the run ended in it; its steps are counted by note_step, so that a step
+// completed before a stop counts and one a failure cut short does not.
 void note_batch_start(RunFigures& f);
-void note_batch_end(RunFigures& f, int steps_taken);
+void note_batch_end(RunFigures& f);
 
 }  // namespace cvsim

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "cli/command_line.h"
+#include "cli/file_problem.h"
 #include "input/cvi.h"
 #include "input/cvi_vars.h"
 #include "input/deck_selection.h"
@@ -21,10 +22,11 @@
 namespace cvsim {
 namespace {
 
-// Says why the run cannot go on, on standard error, and ends it.
-[[noreturn]] void refuse(const std::string& message, int status = exit_io_error) {
-  write_error_text("cvsim run: " + message + "\n");
-  end_run(status);
+namespace fs = std::filesystem;
+
+// Says why the run as a whole cannot go on, "cvsim run: ...", and ends it.
+[[noreturn]] void refuse_run(const std::string& message, int status = exit_io_error) {
+  refuse(FileProblem{"cvsim run: " + message, status});
 }
 
 std::string in_dir(const std::string& dir, std::string_view name) {
@@ -35,47 +37,40 @@ std::string in_dir(const std::string& dir, std::string_view name) {
 // The units hold a name of up to name_room - 1 bytes, PATH_MAX: all the system opens.
 void check_length(const std::string& path) {
   if (path.size() < static_cast<std::size_t>(name_room)) return;
-  refuse(path.substr(0, 60) + "...: the path is longer than the system's limit of " +
-         std::to_string(name_room - 1) + " bytes");
+  refuse_run(path.substr(0, 60) + "...: the path is longer than the system's limit of " +
+             std::to_string(name_room - 1) + " bytes");
 }
 
-bool same_file(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
-
-// The deck must survive the run: "cv.out" is rewritten, and "cv.set" replaced or refused.
-void check_deck_is_no_output(const RunFiles& f) {
-  const char* used = nullptr;
-  if (same_file(f.deck, f.report)) {
-    used = " is the report file of this run, which the run rewrites";
-  }
-  if (cvi_vars.iset == 1 && same_file(f.deck, f.settings)) {
-    used = " is the settings dump it asks for, which the run writes anew";
-  }
-  if (used == nullptr) return;
-  refuse("the deck " + f.deck + used + "; move the deck or choose another --dir", exit_usage);
-}
-
-// The trend is a file of its own: neither the deck, which the run must keep, nor "cv.out" or
-// "cv.set", which the run writes. Compared by their resolved names, since a new "cv.out" does
-// not exist yet, and as files, for another name of the same file.
-void check_trend_is_no_other_file(const RunFiles& f) {
-  if (f.trend.empty()) return;
+// A path made absolute and normal, its existing part with its links resolved: the name of a
+// file that does not exist yet, to compare with another such name.
+fs::path resolved(const std::string& path) {
   std::error_code e;
-  const std::filesystem::path trend = std::filesystem::weakly_canonical(f.trend, e);
-  const std::pair<const std::string*, const char*> others[] = {
-      {&f.deck, "the deck"},
-      {&f.report, "the report file cv.out"},
-      {&f.settings, "the settings dump cv.set"}};
-  for (const auto& [path, what] : others) {
-    if (!same_file(f.trend, *path) && std::filesystem::weakly_canonical(*path, e) != trend) {
-      continue;
-    }
-    refuse("--trend " + f.trend + " is " + what + " of this run; name a file of its own",
-           exit_usage);
-  }
+  fs::path p = fs::weakly_canonical(path, e);
+  if (e) p = fs::absolute(path, e).lexically_normal();
+  return p;
+}
+
+// Two paths name one file: the same device and inode where both exist, the same resolved path
+// where neither does (a file that exists is never one that does not).
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa {};
+  struct stat sb {};
+  const bool a_is = ::stat(a.c_str(), &sa) == 0, b_is = ::stat(b.c_str(), &sb) == 0;
+  if (a_is && b_is) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return !a_is && !b_is && resolved(a) == resolved(b);
+}
+
+// A file the run names, as its messages name it: "--trend t.csv is the deck of this run".
+struct NamedFile {
+  const std::string* path;
+  const char* as_subject;  // before the path
+  const char* as_object;   // what another file is found to be
+  const char* advice;      // what to do when it is
+};
+
+std::string refusal(const NamedFile& later, const NamedFile& earlier) {
+  return std::string(later.as_subject) + " " + *later.path + " is " + earlier.as_object + "; " +
+         later.advice;
 }
 
 // Opens the trend, when there is one; a name that cannot be written ends the run.
@@ -84,34 +79,41 @@ void open_trend(const RunFiles& f, Trend& trend, int every) {
 }
 
 // A "cv.set" left by an earlier run stops a deck that asks for a new one, unless the run may
-// replace it; nothing replaces a folder.
-void check_old_settings(const RunFiles& f, bool overwrite) {
+// replace it; nothing replaces a folder. True when there is one to replace.
+bool check_old_settings(const RunFiles& f, bool overwrite) {
   struct stat st;
-  if (cvi_vars.iset != 1 || ::lstat(f.settings.c_str(), &st) != 0) return;
+  if (cvi_vars.iset != 1 || ::lstat(f.settings.c_str(), &st) != 0) return false;
   if (S_ISDIR(st.st_mode))
-    refuse(f.settings + " is a folder; the deck asks for a file of that name");
-  if (overwrite) return;
-  refuse(f.settings + " exists, left by an earlier run, and the deck asks for a new one; " +
-         "--overwrite replaces it");
+    refuse_run(f.settings + " is a folder; the deck asks for a file of that name");
+  if (overwrite) return true;
+  refuse_run(f.settings + " exists, left by an earlier run, and the deck asks for a new one; " +
+             "--overwrite replaces it");
 }
 
 // The output folder is a folder, or missing; make_dir makes a missing one.
 void check_dir(const std::string& dir) {
   std::error_code error;
-  if (dir.empty() || std::filesystem::is_directory(dir, error)) return;
-  if (std::filesystem::exists(dir, error)) refuse("--dir " + dir + ": not a folder");
+  if (dir.empty() || fs::is_directory(dir, error)) return;
+  if (fs::exists(dir, error)) refuse_run("--dir " + dir + ": not a folder");
 }
 
 void make_dir(const std::string& dir) {
   std::error_code error;
-  if (dir.empty() || std::filesystem::is_directory(dir, error)) return;
-  std::filesystem::create_directories(dir, error);
-  if (error) refuse("--dir " + dir + ": cannot make the folder: " + error.message());
+  if (dir.empty() || fs::is_directory(dir, error)) return;
+  fs::create_directories(dir, error);
+  if (error) refuse_run("--dir " + dir + ": cannot make the folder: " + error.message());
 }
 
-void remove_old_settings(const std::string& settings) {
-  if (cvi_vars.iset != 1 || ::unlink(settings.c_str()) == 0 || errno == ENOENT) return;
-  refuse(settings + ": cannot replace it: " + std::strerror(errno));
+// "cv.set" for `iset` 1: created anew as at the console, or, to replace an earlier one,
+// written beside it until the run goes ahead.
+void open_settings(const RunFiles& f, bool replace, Replacement& settings) {
+  if (!replace) {
+    open_settings_dump(f.settings);
+    return;
+  }
+  const int fd = settings.create(f.settings);
+  if (fd < 0) refuse_run(f.settings + ": cannot write its replacement: " + std::strerror(errno));
+  connect_created(set_unit, fd, f.settings);
 }
 
 }  // namespace
@@ -121,23 +123,59 @@ RunFiles files_of(const RunRequest& request) {
                   .dir = request.dir,
                   .report = in_dir(request.dir, "cv.out"),
                   .settings = in_dir(request.dir, "cv.set"),
-                  .trend = request.trend};
+                  .trend = request.trend,
+                  .save = request.save,
+                  .restart = request.restart,
+                  .schedule = request.schedule};
 }
 
-void run_input_phase(const RunFiles& f, bool overwrite, Trend& trend, int every,
-                     const std::function<void()>& before_flush) {
+void open_run_deck(const RunFiles& f) {
   for (const std::string* path : {&f.deck, &f.report, &f.settings}) check_length(*path);
   cvi_vars = CviVars{};
   open_deck(f.deck);
-  check_deck_is_no_output(f);
-  check_trend_is_no_other_file(f);
-  check_old_settings(f, overwrite);
+}
+
+void check_files_apart(const RunFiles& f, bool overwrite, bool writes_settings) {
+  static const std::string none;
+  const char* const own = "name a file of its own";
+  // In this order, so that each message names the file the run would write or read wrongly
+  // after the one it would destroy or misread.
+  const NamedFile files[] = {
+      {&f.report, "the report file", "the report file cv.out of this run", "choose another --dir"},
+      {writes_settings ? &f.settings : &none, "the settings dump",
+       "the settings dump cv.set of this run", "choose another --dir"},
+      {&f.deck, "the deck", "the deck of this run", "move the deck or choose another --dir"},
+      {&f.schedule, "--schedule", "the schedule of this run (--schedule)", own},
+      {&f.restart, "--restart", "the restart file this run continues from (--restart)", own},
+      {&f.trend, "--trend", "the trend of this run (--trend)", own},
+      {&f.save, "--save", "the restart file this run saves (--save)", own},
+  };
+  const NamedFile& restart = files[4];
+  const NamedFile& save = files[6];
+  for (const NamedFile& later : files) {
+    for (const NamedFile* earlier = files; earlier != &later; ++earlier) {
+      if (later.path->empty() || earlier->path->empty()) continue;
+      if (!same_file(*later.path, *earlier->path)) continue;
+      if (&later == &save && earlier == &restart) {
+        if (overwrite) continue;
+        refuse_run(std::string(later.as_subject) + " " + *later.path + " is " + restart.as_object +
+                       "; --overwrite replaces it with the continued run, " +
+                       "or name a file of its own",
+                   exit_usage);
+      }
+      refuse_run(refusal(later, *earlier), exit_usage);
+    }
+  }
+}
+
+void run_input_phase(const RunFiles& f, bool overwrite, Trend& trend, int every,
+                     Replacement& settings, const std::function<void()>& before_flush) {
+  const bool replace = check_old_settings(f, overwrite);
   check_dir(f.dir);
   make_dir(f.dir);
   open_trend(f, trend, every);
   connect_or_create(report_unit, f.report);
-  if (overwrite) remove_old_settings(f.settings);
-  open_settings_dump(f.settings);
+  open_settings(f, replace, settings);
   read_model();
   if (before_flush) before_flush();
   // As at the console, the end of the input phase is a flush point; the console's warnings
@@ -148,11 +186,17 @@ void run_input_phase(const RunFiles& f, bool overwrite, Trend& trend, int every,
 
 void connect_report(const RunFiles& f, Trend& trend, int every) {
   check_length(f.report);
-  check_trend_is_no_other_file(f);
   check_dir(f.dir);
   make_dir(f.dir);
   open_trend(f, trend, every);
   connect_or_create(report_unit, f.report);
+}
+
+void remove_new_settings(const RunFiles& f, const Replacement& settings) {
+  if (cvi_vars.iset != 1 || settings.pending()) return;
+  if (::unlink(f.settings.c_str()) == 0 || errno == ENOENT) return;
+  write_error_text("cvsim run: cannot remove " + f.settings +
+                   ", which this refused run made: " + std::strerror(errno) + "\n");
 }
 
 }  // namespace cvsim

@@ -1,9 +1,9 @@
 // The messages of a command-line run that ends other than normally.
 #include "cli/run_messages.h"
 
-#include <charconv>
 #include <vector>
 
+#include "cli/shortest_decimal.h"
 #include "input/deck_check.h"
 #include "model/run_notes.h"
 #include "model/store.h"
@@ -12,15 +12,10 @@
 namespace cvsim {
 namespace {
 
-std::string text_of(real x) {
-  char digits[32];
-  return std::string(digits, std::to_chars(digits, digits + sizeof digits, x).ptr);
-}
-
 // "step 5 of batch 2 (step 105 of the run, t = 1.05 s)"
 std::string step_of(const RunPosition& at) {
   return "step " + std::to_string(at.step) + " of batch " + std::to_string(at.batch) + " (step " +
-         std::to_string(at.run_step) + " of the run, t = " + text_of(store.time) + " s)";
+         std::to_string(at.run_step) + " of the run, t = " + shortest_decimal(store.time) + " s)";
 }
 
 // The blanks of a list-directed record (its leading blank, the integer fields' padding)
@@ -69,15 +64,16 @@ std::string singular_message(const RunPosition& at) {
                      std::to_string(row) + ", is 1.0e-05 or less\n";
   if (row >= 1 && row <= store.nvols) {
     if (!(store.vol(row) > 0.0f)) {
-      text += "  node " + std::to_string(row) + " has a zero volume: " + text_of(store.vol(row)) +
-              " ft3\n";
+      text += "  node " + std::to_string(row) +
+              " has a zero volume: " + shortest_decimal(store.vol(row)) + " ft3\n";
     }
     if (!has_open_link(row)) {
       text += "  node " + std::to_string(row) + " is closed off: it has no open link\n";
     }
   }
   return text + "  usual causes: a node closed off from the network, a zero volume, or a " +
-         "time step far too large for the network (this batch's: " + text_of(store.dt) + " s)\n";
+         "time step far too large for the network (this batch's: " + shortest_decimal(store.dt) +
+         " s)\n";
 }
 
 std::string stopped_message(const RunPosition& at) {

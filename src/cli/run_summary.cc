@@ -8,17 +8,12 @@
 #include <charconv>
 #include <string_view>
 
+#include "cli/shortest_decimal.h"
 #include "model/run_notes.h"
 #include "props/single_phase.h"
 
 namespace cvsim {
 namespace {
-
-std::string text_of(real x) {
-  char digits[32];
-  const auto end = std::to_chars(digits, digits + sizeof digits, x).ptr;
-  return std::string(digits, end);
-}
 
 std::string text_of(double x, int significant) {
   char digits[40];
@@ -33,15 +28,15 @@ std::string plural(std::uint64_t n, std::string_view one, std::string_view many)
 
 // "at the start" or "at step 12, t = 0.12 s", after "first " for the first of several.
 std::string where(const Met& met, bool first = false) {
-  const std::string at =
-      met.step == 0 ? "at the start"
-                    : "at step " + std::to_string(met.step) + ", t = " + text_of(met.time) + " s";
+  const std::string at = met.step == 0 ? "at the start"
+                                       : "at step " + std::to_string(met.step) +
+                                             ", t = " + shortest_decimal(met.time) + " s";
   return (first ? "first " : "") + at;
 }
 
 std::string extreme(const char* which, const Extreme& e) {
-  return std::string(which) + " " + text_of(e.value) + " psia (node " + std::to_string(e.node) +
-         ", " + where(e.met) + ")";
+  return std::string(which) + " " + shortest_decimal(e.value) + " psia (node " +
+         std::to_string(e.node) + ", " + where(e.met) + ")";
 }
 
 std::string pressure_line(const RunFigures& f) {
@@ -69,7 +64,7 @@ std::string node_warnings(const RunFigures& f) {
     }
     if (f.steps_outside(i) > 0) {
       text += "  warning: node " + std::to_string(i) + ": enthalpy outside " +
-              text_of(fit_enthalpy_low) + " to " + text_of(fit_enthalpy_high) +
+              shortest_decimal(fit_enthalpy_low) + " to " + shortest_decimal(fit_enthalpy_high) +
               " Btu/lbm, the range of the property fits, " +
               plural(static_cast<std::uint64_t>(f.steps_outside(i)), "time", "times") + ", " +
               where(f.first_outside(i), f.steps_outside(i) > 1) + "\n";
@@ -114,7 +109,7 @@ std::string batch_warnings(const RunFigures& f) {
     const BatchFigures& b = f.batches[k];
     const std::string head = "  warning: batch " + std::to_string(k + 1) + ": ";
     if (b.dt == 0.0f) text += head + "a time step of 0 s: the time stood still\n";
-    if (b.dt < 0.0f) text += head + "a negative time step, " + text_of(b.dt) + " s\n";
+    if (b.dt < 0.0f) text += head + "a negative time step, " + shortest_decimal(b.dt) + " s\n";
     if (b.reports == 0 && b.steps > 0) {
       text += head + "the print interval " + std::to_string(b.mprt) +
               " printed no step report in " +
@@ -129,11 +124,12 @@ std::string batch_warnings(const RunFigures& f) {
 
 std::string summary_text(const RunFigures& f, const RunPosition& at) {
   const std::int64_t taken = f.last.step;
-  std::string text = "cvsim run: " + std::to_string(taken);
+  std::string text =
+      "cvsim run (" + std::string(real_name) + " precision): " + std::to_string(taken);
   if (taken != at.run_steps) text += " of " + std::to_string(at.run_steps);
   text += std::string(at.run_steps == 1 ? " step" : " steps") + " in " +
           plural(static_cast<std::uint64_t>(at.batches), "batch", "batches") + ", end time " +
-          text_of(f.last.time) + " s\n";
+          shortest_decimal(f.last.time) + " s\n";
   text += pressure_line(f);
   text += "  mass of the nodes: " + text_of(f.start_mass, 7) + " lbm at the start, " +
           text_of(f.end_mass, 7) + " lbm at the end\n";

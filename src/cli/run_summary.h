@@ -10,7 +10,9 @@
 
 namespace cvsim {
 
-// The text, each line ending in a line end.
+// The text, each line ending in a line end. The first line names the precision of the model's
+// quantities, "cvsim run (single precision): 100 steps in 1 batch, ...", since the figures are
+// the stored values in that precision.
 std::string summary_text(const RunFigures& f, const RunPosition& at);
 
 }  // namespace cvsim

@@ -10,39 +10,18 @@
 #include <charconv>
 #include <cmath>
 
+#include "cli/csv_fields.h"
+#include "cli/shortest_decimal.h"
+
 namespace cvsim {
 namespace {
 
 // A schedule is a table a person or a spreadsheet writes: a few thousand rows at the most.
-constexpr long max_schedule_bytes = 64L << 20;
+constexpr std::size_t max_schedule_bytes = std::size_t{64} << 20;
 
 // The pressures the saturation fits cover; the step limits every node pressure to them.
 constexpr real lowest_pressure = 1.0f;
 constexpr real highest_pressure = 3180.0f;
-
-// One field of a row: its text, without blanks around it and without its quotes, and the
-// column of the file where it starts (1-based, in bytes).
-struct Field {
-  std::string_view text;
-  long column;
-};
-
-// Splits a line at its commas.
-std::vector<Field> fields_of(std::string_view line) {
-  std::vector<Field> out;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = std::min(line.find(',', start), line.size());
-    std::size_t a = start, b = comma;
-    while (a < b && (line[a] == ' ' || line[a] == '\t')) ++a;
-    while (b > a && (line[b - 1] == ' ' || line[b - 1] == '\t')) --b;
-    std::string_view t = line.substr(a, b - a);
-    if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
-    out.push_back({t, long(a) + 1});
-    if (comma == line.size()) return out;
-    start = comma + 1;
-  }
-}
 
 // 'text' between single quotes, as messages show what they found. (Built by appending: GCC 12
 // warns, wrongly, of an overlapping copy in "'" + std::string(...) at -O2.)
@@ -71,12 +50,6 @@ std::optional<std::string> parse_number(std::string_view t, real& v) {
   return std::nullopt;
 }
 
-std::string decimal(real x) {
-  char buf[40];
-  const auto res = std::to_chars(buf, buf + sizeof buf, x);
-  return std::string(buf, res.ptr);
-}
-
 // Reads and checks the file's lines one by one, keeping the first problem.
 class ScheduleReader {
  public:
@@ -86,7 +59,7 @@ class ScheduleReader {
 
   void line(long line_no, std::string_view text) {
     line_no_ = line_no;
-    const std::vector<Field> fields = fields_of(text);
+    const std::vector<CsvField> fields = csv_fields(text);
     if (!header_done_) {
       header(fields);
       header_done_ = true;
@@ -112,7 +85,7 @@ class ScheduleReader {
     if (!problem) problem = located_problem(name_, line_no_, column, what);
   }
 
-  void header(const std::vector<Field>& fields) {
+  void header(const std::vector<CsvField>& fields) {
     if (fields[0].text != "time") {
       const bool semicolons = fields[0].text.find(';') != std::string_view::npos;
       fail(fields[0].column, "the first column must be 'time', found '" +
@@ -127,8 +100,8 @@ class ScheduleReader {
     for (std::size_t k = 1; k < fields.size() && !problem; ++k) column(fields, k);
   }
 
-  void column(const std::vector<Field>& fields, std::size_t k) {
-    const Field& f = fields[k];
+  void column(const std::vector<CsvField>& fields, std::size_t k) {
+    const CsvField& f = fields[k];
     for (std::size_t e = 1; e < k; ++e) {
       if (fields[e].text == f.text) {
         fail(f.column, quoted(f.text) + " is scheduled twice (also in column " +
@@ -143,12 +116,13 @@ class ScheduleReader {
   }
 
   // p_N, h_N, q_N or rlink_N with N a whole number.
-  bool name_column(const Field& f, ScheduleColumn& c) {
+  bool name_column(const CsvField& f, ScheduleColumn& c) {
     using Q = ScheduleColumn::Quantity;
-    const std::size_t under = f.text.find('_');
-    const std::string_view kind = f.text.substr(0, under);
+    const std::string_view name = f.text;
+    const std::size_t under = name.find('_');
+    const std::string_view kind = name.substr(0, under);
     const std::string_view number =
-        under == std::string_view::npos ? std::string_view() : f.text.substr(under + 1);
+        under == std::string_view::npos ? std::string_view() : name.substr(under + 1);
     const char* last = number.data() + number.size();
     const auto res = std::from_chars(number.data(), last, c.index);
     const bool known = kind == "p" || kind == "h" || kind == "q" || kind == "rlink";
@@ -167,7 +141,7 @@ class ScheduleReader {
     return true;
   }
 
-  void row(const std::vector<Field>& fields) {
+  void row(const std::vector<CsvField>& fields) {
     const std::size_t want = out_.columns.size() + 1;
     if (fields.size() != want) {
       const long at = fields.size() > want ? fields[want].column : 1;
@@ -178,8 +152,8 @@ class ScheduleReader {
     real t = 0;
     if (!number(fields[0], t)) return;
     if (!out_.times.empty() && !(t > out_.times.back())) {
-      fail(fields[0].column, "time " + decimal(t) + " does not come after " +
-                                 decimal(out_.times.back()) + ": times must increase");
+      fail(fields[0].column, "time " + shortest_decimal(t) + " does not come after " +
+                                 shortest_decimal(out_.times.back()) + ": times must increase");
       return;
     }
     out_.times.push_back(t);
@@ -192,7 +166,7 @@ class ScheduleReader {
     }
   }
 
-  bool number(const Field& f, real& v) {
+  bool number(const CsvField& f, real& v) {
     if (auto what = parse_number(f.text, v)) {
       fail(f.column, *what);
       return false;
@@ -202,15 +176,15 @@ class ScheduleReader {
 
   // Values no network could take as they are: a pressure outside the fits (the step would
   // limit it), a negative area factor.
-  bool check_value(const Field& f, const ScheduleColumn& c, real v) {
+  bool check_value(const CsvField& f, const ScheduleColumn& c, real v) {
     using Q = ScheduleColumn::Quantity;
     if (c.quantity == Q::pressure && (v < lowest_pressure || v > highest_pressure)) {
-      fail(f.column, c.name + ": " + decimal(v) +
+      fail(f.column, c.name + ": " + shortest_decimal(v) +
                          " psia is outside 1 to 3180 psia, the range of the property fits");
       return false;
     }
     if (c.quantity == Q::area_factor && v < 0.0f) {
-      fail(f.column, c.name + ": an area factor cannot be negative, found " + decimal(v));
+      fail(f.column, c.name + ": an area factor cannot be negative, found " + shortest_decimal(v));
       return false;
     }
     return true;
@@ -312,7 +286,7 @@ std::optional<FileProblem> check_schedule(const Schedule& schedule, const std::s
     const real v = schedule.values[k];
     if (!opens_bare_link(c, v)) continue;
     return located_problem(name, schedule.row_lines[k / n], schedule.value_columns[k],
-                           c.name + ": " + decimal(v) + " would open link " +
+                           c.name + ": " + shortest_decimal(v) + " would open link " +
                                std::to_string(c.index) +
                                ", which has zero area or inertia in the deck");
   }

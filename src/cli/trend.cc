@@ -17,18 +17,6 @@
 namespace cvsim {
 namespace {
 
-bool write_all(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t k = ::write(fd, p, n);
-    if (k < 0 && errno == EINTR) continue;
-    if (k == 0) errno = EIO;  // no progress and no reason given
-    if (k <= 0) return false;
-    p += k;
-    n -= static_cast<std::size_t>(k);
-  }
-  return true;
-}
-
 // The node columns, in order: the quantity and its unit suffix ("" for a ratio).
 struct NodeColumn {
   const char* name;
@@ -77,7 +65,11 @@ void Trend::go_on() {
 void Trend::write_header() {
   const Store& s = store;
   begin_record();
-  append("step,time_s");
+  // The first column's name carries the precision of every value after it, where a person
+  // sees it first (a spreadsheet's first cell) and no reader needs an option for it.
+  append("step (");
+  append(real_name);
+  append(" precision),time_s");
   for (int i = 1; i <= s.nvols; ++i) {
     for (const NodeColumn& c : node_columns) {
       separate();
@@ -113,7 +105,10 @@ bool Trend::close() {
     ok = false;
   }
   fd_ = -1;
-  if (created_ && !started_) ::unlink(path_.c_str());
+  // A trend the run made and never started goes; one it cannot remove is said, not kept quiet.
+  if (created_ && !started_ && ::unlink(path_.c_str()) != 0 && errno != ENOENT) {
+    report("cannot remove", errno);
+  }
   return ok;
 }
 
@@ -168,7 +163,7 @@ void Trend::end_record() {
 
 bool Trend::write_buffer() {
   if (used_ == 0) return true;
-  const bool ok = write_all(fd_, buf_, used_);
+  const bool ok = write_fully(fd_, std::string_view(buf_, used_));
   used_ = 0;
   return ok;
 }

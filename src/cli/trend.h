@@ -16,10 +16,12 @@
 
 namespace cvsim {
 
-// The file's columns, left to right: `step`, `time_s`, then for each node i `p_i_psia`,
-// `h_i_Btu_lbm`, `T_i_degF`, `x_i`, `rho_i_lbm_ft3`, `alpha_i`, then for each link l
-// `w_l_lbm_s`. The units are in the names, so that a spreadsheet or pandas reads the file
-// without options; `rho` is the density of the state functions, the step report's "dc".
+// The file's columns, left to right: the step, named with the precision of the values,
+// `step (single precision)` (`step (double precision)` in the double build), `time_s`, then
+// for each node i `p_i_psia`, `h_i_Btu_lbm`, `T_i_degF`, `x_i`, `rho_i_lbm_ft3`, `alpha_i`,
+// then for each link l `w_l_lbm_s`. The units and the precision are in the names, so that a
+// spreadsheet or pandas reads the file without options; `rho` is the density of the state
+// functions, the step report's "dc".
 class Trend {
  public:
   Trend() = default;

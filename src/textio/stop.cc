@@ -55,14 +55,12 @@ const char* signal_name(int sig) {
 }
 
 // Without the pipe a wait can miss a signal that lands just before it; it still sees every
-// later one, so the run goes on without the pipe rather than failing.
+// later one, so the run goes on without the pipe rather than failing. Closed on exec, so that
+// no program the process starts holds it.
 void make_wake_pipe() {
   int ends[2];
-  if (::pipe(ends) != 0) return;
-  for (int& fd : ends) {
-    fd = move_above_console(fd);
-    if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-  }
+  if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  for (int& fd : ends) fd = move_above_console(fd);
   if (ends[0] < 0 || ends[1] < 0) {
     for (int fd : ends) {
       if (fd >= 0) ::close(fd);
@@ -84,7 +82,7 @@ void catch_unless_ignored(int sig, const struct sigaction& action) {
 }  // namespace
 
 void catch_stop_signals() {
-  make_wake_pipe();
+  if (wake_read < 0) make_wake_pipe();
   struct sigaction action = {};
   action.sa_handler = on_stop_signal;
   sigemptyset(&action.sa_mask);

@@ -21,7 +21,8 @@ inline constexpr int exit_step_limit = 4;
 // Installs the stop handlers for SIGINT, SIGTERM and SIGHUP; a second signal of the same kind
 // ends the process at once, as it would without the handler (a write that never completes).
 // SIGXFSZ and SIGPIPE are ignored: a file-size limit or a console whose reader has gone is
-// then a failed write (38) like any other. For the program's main, once.
+// then a failed write (38) like any other. For the owners of runs that honour them, the
+// console program and cvsim run, before the run; the wake pipe is made once a process.
 void catch_stop_signals();
 
 // True once a stop signal has been caught.

@@ -25,7 +25,8 @@ OutUnit set_out_unit{.number = set_unit};
 InUnit console_in_unit{.number = console_in, .fd = 0, .connected = true};
 InUnit deck_in_unit{.number = deck_unit};
 int err_fd = 2;
-int quiet_fatal_reports = 0;  // QuietFatalReports alive: fatal errors end without their report
+int quiet_fatal_reports = 0;      // QuietFatalReports alive: fatal errors end without their report
+bool no_memory_reported = false;  // report_no_memory has written its line in this run
 
 // The name used to connect, without leading and trailing blanks, NUL-terminated into `out`.
 // False when it does not fit; `out` then holds as much of it as fits.
@@ -36,17 +37,6 @@ bool set_name(char* out, std::string_view name) {
   std::memcpy(out, name.data(), n);
   out[n] = '\0';
   return n == name.size();
-}
-
-bool write_all(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t k = ::write(fd, p, n);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) return false;
-    p += k;
-    n -= static_cast<std::size_t>(k);
-  }
-  return true;
 }
 
 const char* message(int number) {
@@ -99,7 +89,7 @@ void report(int number, int unit) {
   int n = std::snprintf(line, sizeof line, "cvsim: severe (%d): %s, unit %d, file %s\n", number,
                         message(number), unit, unit_name(unit));
   if (n > static_cast<int>(sizeof line) - 1) n = sizeof line - 1;
-  write_all(err_fd, line, static_cast<std::size_t>(n));
+  write_fully(err_fd, std::string_view(line, static_cast<std::size_t>(n)));
 }
 
 // For a failed read, a second line that locates it for the user: "cvsim: " (7), the unit's
@@ -123,7 +113,7 @@ void locate(int number, int unit) {
                       u.line_number, u.line.c_str());
   }
   if (n > static_cast<int>(sizeof line) - 1) n = sizeof line - 1;
-  if (n > 0) write_all(err_fd, line, static_cast<std::size_t>(n));
+  if (n > 0) write_fully(err_fd, std::string_view(line, static_cast<std::size_t>(n)));
 }
 
 // Empties a regular file before its first record; a device or a pipe has nothing to empty.
@@ -140,6 +130,10 @@ bool empty_file(int fd) {
 // Writes out a unit's buffer; false when the write failed (the buffer is dropped then).
 bool flush_out(OutUnit& u) {
   if (!u.connected || u.used == 0) return true;
+  if (u.sink) {
+    u.used = 0;
+    return true;
+  }
   if (u.truncate_pending) {
     u.truncate_pending = false;
     if (!empty_file(u.fd)) {
@@ -147,7 +141,7 @@ bool flush_out(OutUnit& u) {
       return false;
     }
   }
-  const bool ok = write_all(u.fd, u.buf, u.used);
+  const bool ok = write_fully(u.fd, std::string_view(u.buf, u.used));
   u.used = 0;
   return ok;
 }
@@ -198,9 +192,18 @@ void end_line(InUnit& u) {
   if (u.line.size() > line_room) fatal_io(err_record_too_long, u.number);
 }
 
+// A unit connected to no file gives way to a file: what it holds is dropped.
+void end_sink(OutUnit& u) {
+  if (!u.sink) return;
+  u.sink = false;
+  u.used = 0;
+  u.connected = false;
+}
+
 // Connects unit 10 for writing from its start, with `create` (O_CREAT or 0) for a missing file.
 void connect_out(int unit, std::string_view name, int create) {
   OutUnit& u = out_unit(unit);
+  end_sink(u);
   if (!set_name(u.name, name)) fatal_io(err_open, unit);
   const int fd = open_file(u.name, O_WRONLY | create);
   if (fd < 0) fatal_io(open_error(errno), unit);
@@ -243,7 +246,8 @@ QuietFatalReports::~QuietFatalReports() {
 
 void report_no_memory() {
   constexpr char line[] = "cvsim: severe (41): insufficient virtual memory\n";
-  write_error_text(line);
+  if (!no_memory_reported) write_error_text(line);
+  no_memory_reported = true;
 }
 
 void hold_console_descriptors() {
@@ -353,7 +357,22 @@ void connect_new(int unit, std::string_view name) {
   if (!set_name(u.name, name)) fatal_io(err_open, unit);
   const int fd = open_file(u.name, O_WRONLY | O_CREAT | O_EXCL);
   if (fd < 0) fatal_io(errno == EEXIST ? err_exists : open_error(errno), unit);
-  u.fd = fd;
+  connect_created(unit, fd, name);
+}
+
+void connect_sink(int unit) {
+  OutUnit& u = out_unit(unit);
+  assert(!u.connected || u.sink);
+  u.sink = true;
+  u.connected = true;
+}
+
+void connect_created(int unit, int fd, std::string_view name) {
+  OutUnit& u = out_unit(unit);
+  end_sink(u);
+  if (!set_name(u.name, name)) fatal_io(err_open, unit);
+  u.fd = move_above_console(fd);
+  if (u.fd < 0) fatal_io(err_open, unit);
   u.owns_fd = true;
   u.connected = true;
 }
@@ -392,6 +411,7 @@ bool close_units() {
     u->fd = -1;
     u->owns_fd = false;
     u->connected = false;
+    u->sink = false;
   }
   // Nothing read can be lost when an input file fails to close.
   for (InUnit* u : {&deck_in_unit, &console_in_unit}) {
@@ -433,10 +453,22 @@ void reset_units(int in_fd, int out_fd, int error_fd) {
   console_in_unit.connected = true;
   deck_in_unit.number = deck_unit;
   err_fd = error_fd;
+  no_memory_reported = false;
 }
 
 void write_error_text(std::string_view text) {
-  write_all(err_fd, text.data(), text.size());
+  write_fully(err_fd, text);
+}
+
+bool write_fully(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t k = ::write(fd, text.data(), text.size());
+    if (k < 0 && errno == EINTR) continue;
+    if (k == 0) errno = EIO;
+    if (k <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(k));
+  }
+  return true;
 }
 
 int error_terminal_width() {

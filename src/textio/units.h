@@ -42,7 +42,9 @@ inline constexpr std::size_t line_room = std::size_t{1} << 20;
 [[noreturn]] void fatal_io(int number, int unit);
 
 // Writes "cvsim: severe (41): insufficient virtual memory" on standard error: an allocation
-// failed, at a point that names no unit. The caller ends the run.
+// failed, at a point that names no unit. The caller ends the run. Once a run: the later parts
+// of a run's end, and the command line around it, may meet the exhausted memory again, and
+// the report says it once (reset_units starts afresh).
 void report_no_memory();
 
 // While one lives, a fatal input/output error ends the run without writing its report: for a
@@ -68,6 +70,17 @@ void connect_new(int unit, std::string_view name);
 
 // Connects unit 10 as connect_old does, creating the file empty when it is missing.
 void connect_or_create(int unit, std::string_view name);
+
+// Connects an output unit to no file: its records are dropped at every flush and when it
+// closes. For the deck check of a continuation, whose reports belong to no file; the unit's
+// next connection ends it, and drops what it holds.
+void connect_sink(int unit);
+
+// Connects unit 11 to a file the caller has created itself, empty, on descriptor `fd`, which the
+// unit closes when it is disconnected; `name` is the file the fatal reports name. For the
+// command line, which writes the replacement of an earlier "cv.set" beside it, under another
+// name until the run goes ahead.
+void connect_created(int unit, int fd, std::string_view name);
 
 // Connects unit 9 to a deck the caller has opened itself (the deck checker opens a deck by a
 // path of any length and words its own open failures), read from its first line; the unit
@@ -105,6 +118,12 @@ void hold_console_descriptors();
 // Writes text on standard error at once, unbuffered, like the fatal reports (and, in textio,
 // the report of an exhausted allocation and the stop line).
 void write_error_text(std::string_view text);
+
+// Writes all of `text` to descriptor `fd`, going on after a partial or interrupted write: the
+// one write loop of the units and of every file the command line writes itself. False with
+// errno set when a write fails; a write that takes nothing and gives no reason is EIO, so that
+// the loop always ends.
+bool write_fully(int fd, std::string_view text);
 
 // The width in columns of the terminal standard error is, or 0 when it is not a terminal.
 int error_terminal_width();
@@ -146,6 +165,7 @@ struct OutUnit {
   bool console = false;
   bool owns_fd = false;
   bool truncate_pending = false;  // "cv.out" is rewritten from its start by the first record
+  bool sink = false;              // connected to no file: its records are dropped
   char name[name_room] = {};
   std::size_t used = 0;
   char buf[out_buffer_room] = {};

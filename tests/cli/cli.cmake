@@ -97,7 +97,7 @@ cvsim_cli_case(plot_bad_list 64 ARGS plot t.csv --nodes 1,,2
 cvsim_cli_case(plot_backward_range 64 ARGS plot t.csv --links 9-3
   STDERR "^cvsim plot: error: --links: '9-3' is not a number or a range such as 5-8${plot_usage}")
 cvsim_cli_case(plot_no_such_trend 1 ARGS plot t.csv
-  STDERR "^cvsim plot: cannot read the trend file 't.csv': No such file or directory\n$")
+  STDERR "^t.csv: error: cannot open: No such file or directory\n$")
 
 # cvsim run --trend and --every: the values they take.
 cvsim_cli_case(run_every_without_trend 64 ARGS run d.deck --steps 5 --dt 1 --every 2

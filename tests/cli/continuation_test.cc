@@ -1,19 +1,19 @@
 // A run saved after N steps and continued from its restart file for N more gives, byte for
 // byte, the "cv.out" step reports, the console reports and the final state of the run of 2N
 // steps: over 200 networks of the regression generator (tools/regress), in every regime and
-// with its batches, with and without a schedule.
+// with its batches, with and without a schedule. Every run is the command line's own, in
+// process (`cvsim run DECK ... --save`, `cvsim run --restart ...`), so that what is compared
+// is what a user runs: the batches as the options form them, start_run with the deck's input
+// phase or the restart file, run_batches, and save_run after the outputs are closed.
 #include <gtest/gtest.h>
 
-#include <charconv>
+#include <algorithm>
 
+#include "cli/command_run.h"
 #include "cli/restart.h"
-#include "cli/save_restart.h"
-#include "cli/schedule.h"
-#include "driver/driver.h"
 #include "props/regime.h"
 #include "regress/case_text.h"
 #include "regress/network.h"
-#include "step/cv.h"
 #include "support/sandbox.h"
 #include "textio/units.h"
 
@@ -27,7 +27,7 @@ using testing::Sandbox;
 // step reads. The Courant values are not part of it: COUROUT computes them for a report alone,
 // so they are those of the last report, which the report lines show (cv_out, console).
 struct Outcome {
-  int status = -1;  // -1: the run came to its last step
+  int status = -1;  // the command's exit status
   std::string cv_out, console;
   std::string state;  // the store and cvi_vars, every bit, as a restart file holds them
 };
@@ -35,7 +35,7 @@ struct Outcome {
 // One case: the deck, the batches that run it, and now and then a schedule.
 struct Case {
   std::string deck;
-  std::vector<Batch> batches;
+  std::vector<regress::Batch> batches;
   std::string schedule;  // CSV text, or empty
   int steps = 0;         // of all the batches
 };
@@ -85,7 +85,7 @@ Case make_case(std::uint32_t k) {
   Draws r(12 * 2654435761u + k);
   Case c;
   c.batches = make_batches(r);
-  for (Batch& b : c.batches) {
+  for (regress::Batch& b : c.batches) {
     b.nsteps = std::min(b.nsteps, 80);
     c.steps += b.nsteps;
   }
@@ -96,42 +96,6 @@ Case make_case(std::uint32_t k) {
   return c;
 }
 
-// A batch's time step as the batch answer holds it, rounded to a real as the reader rounds it.
-real time_step(const Decimal& dt) {
-  const std::string text = std::to_string(dt.m) + "e-" + std::to_string(dt.d);
-  real v = 0;
-  std::from_chars(text.data(), text.data() + text.size(), v);
-  return v;
-}
-
-// The schedule checked against the network now in the store.
-Schedule checked_schedule(const Case& c) {
-  Schedule schedule;
-  if (!c.schedule.empty()) {
-    auto problem = read_schedule(c.schedule, "s.csv", schedule);
-    if (!problem) problem = check_schedule(schedule, "s.csv");
-    EXPECT_FALSE(problem) << problem->message;
-  }
-  return schedule;
-}
-
-// Steps `from` + 1 to `to` of the run, counted over all batches, as `cvsim run` takes each:
-// the batch's time step and print interval, the time advance, the scheduled values at the
-// step's new time, the step.
-void run_steps(const Case& c, const Schedule& schedule, int from, int to) {
-  int first = 0;  // steps before the batch in hand
-  for (const Batch& b : c.batches) {
-    for (int k = std::max(from, first) + 1; k <= std::min(to, first + b.nsteps); ++k) {
-      store.dt = time_step(b.dt);
-      store.mprt = b.mprt;
-      advance_time();
-      apply_schedule(schedule, store.time);
-      CV();
-    }
-    first += b.nsteps;
-  }
-}
-
 // Closes the units and adds what the run wrote and left to `o`.
 void collect(const Sandbox& sb, Outcome& o) {
   close_units();
@@ -140,43 +104,55 @@ void collect(const Sandbox& sb, Outcome& o) {
   o.state = restart_text({});
 }
 
-// The deck's input phase and steps 1 to `steps`; with `save`, the restart file after them.
-Outcome first_run(const Case& c, int steps, std::string* save) {
-  Sandbox sb("t.deck\n");
-  sb.write_file("t.deck", c.deck);
-  sb.write_file("cv.out", "");
-  Outcome o;
-  o.status = testing::run_end_status([&] {
-    input_phase();
-    store.time = 0.0f;
-    const Schedule schedule = checked_schedule(c);
-    run_steps(c, schedule, 0, steps);
-    if (save) {
-      const auto problem = save_restart("r.cvr", {steps, 0, column_names(schedule)}, false);
-      ASSERT_FALSE(problem) << problem->message;
+// The options of steps `from` + 1 to `to` of the case, counted over all its batches: the
+// batches as given, the one the cut falls in split between the two runs.
+std::vector<std::string> batch_options(const Case& c, int from, int to) {
+  std::vector<std::string> args;
+  int first = 0;  // steps before the batch in hand
+  for (const regress::Batch& b : c.batches) {
+    const int steps = std::min(to, first + b.nsteps) - std::max(from, first);
+    if (steps > 0) {
+      args.insert(args.end(), {"--steps", std::to_string(steps), "--dt",
+                               std::to_string(b.dt.m) + "e-" + std::to_string(b.dt.d), "--print",
+                               std::to_string(b.mprt)});
     }
-  });
+    first += b.nsteps;
+  }
+  return args;
+}
+
+// `cvsim run ARGS... --no-summary` in a fresh folder holding `files`, the case's schedule
+// named when it has one; adds what it wrote and left to `o`.
+void run_case(const Case& c, const std::vector<std::pair<std::string, std::string>>& files,
+              std::vector<std::string> args, Outcome& o, std::string* saved) {
+  Sandbox sb;
+  for (const auto& [name, text] : files) sb.write_file(name, text);
+  if (!c.schedule.empty()) {
+    sb.write_file("s.csv", c.schedule);
+    args.insert(args.end(), {"--schedule", "s.csv"});
+  }
+  args.push_back("--no-summary");
+  o.status = testing::run_command(args);
   collect(sb, o);
-  if (save && o.status == -1) *save = sb.read_file("r.cvr");
+  if (saved != nullptr && o.status == 0) *saved = sb.read_file("r.cvr");
+}
+
+// Steps 1 to `steps` from the deck; with `saved`, the restart file after them.
+Outcome first_run(const Case& c, int steps, std::string* saved) {
+  std::vector<std::string> args = {"run", "t.deck"};
+  if (saved != nullptr) args.insert(args.end(), {"--save", "r.cvr"});
+  for (std::string& a : batch_options(c, 0, steps)) args.push_back(std::move(a));
+  Outcome o;
+  run_case(c, {{"t.deck", c.deck}}, args, o, saved);
   return o;
 }
 
 // A fresh process state that reads the restart file and takes the rest of the steps; its
 // "cv.out" holds only the step reports of those steps.
-void continuation(const Case& c, const std::string& restart, Outcome& o) {
-  Sandbox sb;
-  sb.write_file("r.cvr", restart);
-  sb.write_file("cv.out", "");
-  o.status = testing::run_end_status([&] {
-    RestartInfo position;
-    const auto problem = load_restart("r.cvr", position);
-    ASSERT_FALSE(problem) << problem->message;
-    connect_old(report_unit, "cv.out");
-    const Schedule schedule = checked_schedule(c);
-    EXPECT_EQ(position.scheduled, column_names(schedule));
-    run_steps(c, schedule, int(position.steps), c.steps);
-  });
-  collect(sb, o);
+void continuation(const Case& c, const std::string& restart, int cut, Outcome& o) {
+  std::vector<std::string> args = {"run", "--restart", "r.cvr"};
+  for (std::string& a : batch_options(c, cut, c.steps)) args.push_back(std::move(a));
+  run_case(c, {{"r.cvr", restart}}, args, o, nullptr);
 }
 
 void expect_same(const Outcome& whole, const Outcome& split) {
@@ -201,7 +177,7 @@ TEST(Continuation, IsByteIdenticalToTheUninterruptedRun) {
     std::string restart;
     Outcome split = first_run(c, c.steps / 2, &restart);
     const int reports_before = count(split.cv_out, "time(seconds)");
-    if (split.status == -1) continuation(c, restart, split);
+    if (split.status == 0) continuation(c, restart, c.steps / 2, split);
     expect_same(whole, split);
 
     reports_on_both_sides +=

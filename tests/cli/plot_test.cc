@@ -234,11 +234,28 @@ TEST_P(PlotRefuses, WithOneLineThatSaysWhy) {
 
 const std::string two_nodes = synthetic_trend(2, 1);
 
+// A script that cannot be written is said with the reason of the write that failed.
+TEST_F(Plot, AScriptThatCannotBeWrittenIsSaidWithItsReason) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  write("t.csv", synthetic_trend(1, 1));
+  fs::create_directory("p");
+  fs::create_symlink("/dev/full", "p/pressure.gp");
+  EXPECT_EQ(plot_with(options("t.csv", "p")), exit_plot_failed);
+  EXPECT_EQ(err_, "cvsim plot: cannot write 'p/pressure.gp': No space left on device\n");
+}
+
+// A trend is read no further than its limit: a device that never ends is refused there.
+TEST_F(Plot, ATrendThatNeverEndsIsRefusedAtItsLimit) {
+  EXPECT_EQ(plot_with(options("/dev/zero", "p")), exit_plot_failed);
+  EXPECT_EQ(err_, "/dev/zero: error: is longer than 256 MiB, the most a trend may be\n");
+  EXPECT_FALSE(fs::exists("p"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Plot, PlotRefuses,
     ::testing::Values(
         Refusal{"NoFile", nullptr, "", "", 1,
-                "cvsim plot: cannot read the trend file 't.csv': No such file or directory"},
+                "t.csv: error: cannot open: No such file or directory"},
         Refusal{"Empty", "", "", "", 1,
                 "t.csv:1:1: error: the file is empty; a trend starts with its header row"},
         Refusal{"NoTime", "step,p_1_psia\n0,100\n", "", "", 1,

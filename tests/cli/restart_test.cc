@@ -188,7 +188,14 @@ TEST(Restart, HostileFilesAreRefusedAndChangeNothing) {
        },
        last_line + ":1: error: unexpected line 'extra'"},
       {"negative steps", [](auto& t) { return resealed(replaced(t, "steps 7", "steps -1")); },
-       "5:1: error: steps is negative"},
+       "5:1: error: steps is -1: a restart file holds 0 to 1000000000000000000 steps"},
+      {"steps beyond the most a file holds",
+       [](auto& t) { return resealed(replaced(t, "steps 7", "steps 9223372036854775807")); },
+       "5:1: error: steps is 9223372036854775807: a restart file holds 0 to 1000000000000000000 "
+       "steps"},
+      {"steps one beyond",
+       [](auto& t) { return resealed(replaced(t, "steps 7", "steps 1000000000000000001")); },
+       "5:1: error: steps is 1000000000000000001"},
       {"a short title",
        [](auto& t) { return resealed(replaced(t, "\"three nodes, two links", "\"three nodes")); },
        ": error: title: expected 70 characters between double quotes"},
@@ -222,7 +229,8 @@ TEST(Restart, FilesThatCannotBeRead) {
   p = load_restart("huge.cvr", pos);
   ASSERT_TRUE(p);
   EXPECT_EQ(p->message,
-            "huge.cvr: error: is 2097152 bytes long, too long to be a cvsim restart file");
+            "huge.cvr: error: is 2097152 bytes long, more than 1 MiB, the most a cvsim restart "
+            "file may be");
 }
 
 // Saving writes through a temporary file and never replaces a file without --overwrite.
@@ -241,12 +249,12 @@ TEST(Restart, SavingNeverDestroysAFile) {
             "--overwrite");
   EXPECT_EQ(p->status, exit_io_error);
   EXPECT_EQ(sb.read_file("mine.txt"), "my notes\n");
-  EXPECT_EQ(check_save_target("mine.txt", false)->message, p->message);
-  EXPECT_FALSE(check_save_target("mine.txt", true));
+  EXPECT_EQ(check_save_target("mine.txt", false, "")->message, p->message);
+  EXPECT_FALSE(check_save_target("mine.txt", true, ""));
   ASSERT_FALSE(save_restart("mine.txt", {}, true));
   EXPECT_EQ(sb.read_file("mine.txt"), fresh);
 
-  EXPECT_EQ(check_save_target("no/such/folder/r.cvr", true)->message,
+  EXPECT_EQ(check_save_target("no/such/folder/r.cvr", true, "")->message,
             "no/such/folder/r.cvr: error: cannot be written in folder 'no/such/folder': No such "
             "file or directory");
   std::filesystem::create_directory(sb.dir() / "d");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -110,18 +111,18 @@ TEST(RunFiles, TrapsAreRefusedBeforeAnythingIsWritten) {
       {"deck is cv.out",
        {"run", "o/cv.out", "--dir", "o"},
        64,
-       "cvsim run: the deck o/cv.out is the report file of this run, which the run rewrites; "
-       "move the deck or choose another --dir\n"},
+       "cvsim run: the deck o/cv.out is the report file cv.out of this run; move the deck or "
+       "choose another --dir\n"},
       {"deck is cv.out by another name",
        {"run", "o/../o/cv.out", "--dir", "o/"},
        64,
-       "cvsim run: the deck o/../o/cv.out is the report file of this run, which the run "
-       "rewrites; move the deck or choose another --dir\n"},
+       "cvsim run: the deck o/../o/cv.out is the report file cv.out of this run; move the deck "
+       "or choose another --dir\n"},
       {"deck is cv.set",
        {"run", "o/cv.set", "--dir", "o", "--overwrite"},
        64,
-       "cvsim run: the deck o/cv.set is the settings dump it asks for, which the run writes "
-       "anew; move the deck or choose another --dir\n"},
+       "cvsim run: the deck o/cv.set is the settings dump cv.set of this run; move the deck or "
+       "choose another --dir\n"},
       {"folder is a file",
        {"run", "d.deck", "--dir", "d.deck"},
        1,
@@ -154,6 +155,47 @@ TEST(RunFiles, OverwriteReplacesAnEarlierSettingsDump) {
   EXPECT_EQ(run_command({"run", "d.deck", "--overwrite", "--no-summary"}), 0);
   EXPECT_EQ(sb.read_file("cv.set"), dump);
   EXPECT_EQ(sb.errors(), "");
+}
+
+// The names in the run's folder, its hidden files (the sandbox's console) left out.
+std::vector<std::string> names_in(const Sandbox& sb) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(sb.dir())) {
+    const std::string name = e.path().filename().string();
+    if (name[0] != '.') names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// --overwrite replaces an earlier "cv.set" only once the run goes ahead to its steps: a run
+// refused before then (a deck rejected, a schedule that does not fit it) leaves the earlier
+// dump as it was, and nothing beside it.
+TEST(RunFiles, OverwriteKeepsTheEarlierDumpOfARefusedRun) {
+  const std::string old_set = "PRECIOUS OLD SETTINGS\r\n";
+  struct Refused {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+  };
+  const Refused cases[] = {
+      {"a deck rejected", {"run", "bad.deck", "--steps", "1", "--dt", "0.01", "--overwrite"}, 2},
+      {"a schedule refused",
+       {"run", "d.deck", "--steps", "1", "--dt", "0.01", "--overwrite", "--schedule", "s.csv"},
+       65},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    sb.write_file("d.deck", text_of(three_node_deck(1)));
+    sb.write_file("bad.deck", "1\nbad\n5 0\n30 1\n0.01\n0\n");  // 30 nodes: above capacity
+    sb.write_file("s.csv", "time,q_9\n0,1\n");                  // no node 9
+    sb.write_file("cv.set", old_set);
+    EXPECT_EQ(run_command(c.args), c.status);
+    EXPECT_EQ(sb.read_file("cv.set"), old_set);
+    EXPECT_EQ(names_in(sb),
+              (std::vector<std::string>{"bad.deck", "cv.out", "cv.set", "d.deck", "s.csv"}));
+  }
 }
 
 // A deck that asks for no dump leaves an earlier "cv.set" alone, --overwrite or not.

@@ -9,8 +9,10 @@
 #include <map>
 #include <sstream>
 
+#include "cli/command_line.h"
 #include "cli/command_run.h"
 #include "cli/file_problem.h"
+#include "cli/restart.h"
 #include "model/run_end.h"
 #include "support/sandbox.h"
 #include "support/source_dir.h"
@@ -37,7 +39,10 @@ struct Ran {
 // `cvsim ARGS...` in a fresh folder holding `inputs`, from a fresh process state.
 Ran run_in(const Files& inputs, const std::vector<std::string>& args) {
   testing::Sandbox sb;
-  for (const auto& [name, text] : inputs) sb.write_file(name, text);
+  for (const auto& [name, text] : inputs) {
+    std::filesystem::create_directories((sb.dir() / name).parent_path());
+    sb.write_file(name, text);
+  }
   Ran r;
   r.status = testing::run_command(args);
   r.console = sb.console();
@@ -158,6 +163,64 @@ TEST(RunRestart, TheDeckNamedWithARestartIsChecked) {
   EXPECT_EQ(other.files, inputs);
 }
 
+// The deck a continuation names is read for its check alone: a deck rejected writes nothing
+// into the continuation's "cv.out" (its record is on the console and in the message, as for a
+// run from the deck), and what its reading noted (a pressure the fits raised) is not the
+// continuation's: the summary is that of the continuation without the deck.
+TEST(RunRestart, TheDeckOfAContinuationLeavesNothingBehind) {
+  const Files decks{{"three-node.deck", example("three-node.deck")}};
+  const Ran saved = run_in(decks, {"run", "three-node.deck", "--steps", "3", "--dt", "0.01",
+                                   "--save", "ra.rst", "--no-summary"});
+  ASSERT_EQ(saved.status, exit_normal) << saved.errors;
+  std::string wide =
+      "0\nnine nodes, a link from 2 to 9\n5 0\n9 2\n0.01\n1\n1 1\n"
+      "1 1 2 1.0 1.0 0.5 0.0 10.0\n2 2 9 1.0 1.0 0.5 0.0 10.0\n";
+  for (int i = 1; i <= 9; ++i) wide += std::to_string(i) + " 1.0 10.0 500.0 300.0 0.0 0.0\n";
+  std::string low = example("three-node.deck");
+  low.replace(low.find("1 1.0 100.0 1000.0"), 18, "1 1.0 100.0 0.5");  // node 1 at 0.5 psia
+  const Files inputs{{"ra.rst", saved.files.at("ra.rst")},
+                     {"wide.deck", wide},
+                     {"low.deck", low},
+                     {"rb/cv.out", "an earlier run's report\n"}};
+  const std::vector<std::string> rest = {"--restart", "ra.rst", "--steps", "2",
+                                         "--dt",      "0.01",   "--dir",   "rb"};
+
+  const Ran rejected = run_in(inputs, joined({"run", "wide.deck"}, rest));
+  EXPECT_EQ(rejected.status, exit_deck_rejected);
+  EXPECT_EQ(rejected.files, inputs);
+  EXPECT_NE(rejected.console.find("half bandwidth > 7"), std::string::npos) << rejected.console;
+  EXPECT_EQ(rejected.errors.substr(0, 10), "wide.deck:") << rejected.errors;
+
+  const Ran without = run_in(inputs, joined({"run"}, rest));
+  const Ran with_low = run_in(inputs, joined({"run", "low.deck"}, rest));
+  ASSERT_EQ(without.status, exit_normal) << without.errors;
+  EXPECT_EQ(with_low.status, exit_normal) << with_low.errors;
+  EXPECT_EQ(with_low.errors, without.errors);  // the summary, no "pressure raised" warning
+  EXPECT_EQ(with_low.files, without.files);
+}
+
+// A restart file of the most steps one holds is continued, its trend counting on from there;
+// a save that would pass that count is refused, not wrapped.
+TEST(RunRestart, TheStepCountStopsAtTheMostAFileHolds) {
+  const Ran saved = run_in({{"d.deck", example("three-node.deck")}},
+                           {"run", "d.deck", "--steps", "3", "--dt", "0.01", "--save", "r.rst"});
+  ASSERT_EQ(saved.status, exit_normal) << saved.errors;
+  std::string most = saved.files.at("r.rst");
+  most.replace(most.find("\nsteps 3\n"), 9, "\nsteps " + std::to_string(max_saved_steps) + "\n");
+  most.erase(most.rfind("checksum fnv1a64 "));
+  most += checksum_line(most);
+  const Ran on = run_in({{"r.rst", most}},
+                        {"run", "--restart", "r.rst", "--steps", "2", "--dt", "0.01", "--trend",
+                         "t.csv", "--every", "1", "--save", "end.rst", "--no-summary"});
+  EXPECT_EQ(on.status, exit_io_error);
+  EXPECT_EQ(on.errors,
+            "end.rst: error: not written: the run's steps would pass 1000000000000000000, the "
+            "most a restart file holds\n");
+  EXPECT_EQ(on.files.count("end.rst"), 0u);
+  const std::string trend = on.files.at("t.csv");
+  EXPECT_NE(trend.find("\n1000000000000000002,"), std::string::npos) << trend;
+}
+
 struct Hostile {
   const char* what;
   Files files;  // besides the deck, an earlier cv.out and a file of the user's
@@ -205,6 +268,16 @@ TEST(RunRestart, BadFilesAreRefusedAndWriteNothing) {
        exit_data_error,
        "r.cvr:1:1: error: not a cvsim restart file (its first line is not 'cvsim restart "
        "file')"},
+      {"a restart file that never ends",
+       {},
+       {"run", "--restart", "/dev/zero"},
+       exit_data_error,
+       "/dev/zero: error: is longer than 1 MiB, the most a cvsim restart file may be"},
+      {"a schedule that never ends",
+       {},
+       {"run", "d.deck", "--schedule", "/dev/zero"},
+       exit_data_error,
+       "/dev/zero: error: is longer than 64 MiB, the most a schedule may be"},
       {"no schedule",
        {},
        {"run", "d.deck", "--schedule", "none.csv"},
@@ -275,6 +348,176 @@ TEST(RunRestart, ARunThatEndsEarlySavesNothing) {
   EXPECT_EQ(singular.files.count("r.cvr"), 0u);
   EXPECT_NE(singular.errors.find("r.cvr: error: not written: the run ended before its last step"),
             std::string::npos);
+}
+
+// The restart file is written only once every other output is complete and closed: a trend or
+// a "cv.out" whose last records cannot be written leaves no restart file to continue from.
+TEST(RunRestart, NothingIsSavedWhenAnOutputCannotBeCompleted) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const Files deck{{"d.deck", example("three-node.deck")}};
+  // No step report in 3 steps: the trend's rows wait in its buffer until the run closes it.
+  const Ran trend = run_in(deck, {"run", "d.deck", "--steps", "3", "--dt", "0.01", "--print", "100",
+                                  "--trend", "/dev/full", "--save", "r.cvr"});
+  EXPECT_EQ(trend.status, exit_io_error);
+  EXPECT_EQ(trend.files.count("r.cvr"), 0u);
+  EXPECT_NE(trend.errors.find("cvsim run: cannot write the trend file '/dev/full': No space "
+                              "left on device\n"),
+            std::string::npos)
+      << trend.errors;
+  EXPECT_NE(trend.errors.find("r.cvr: error: not written: the run's other outputs could not "
+                              "all be written\n"),
+            std::string::npos)
+      << trend.errors;
+
+  // A continuation's "cv.out" holds step reports only, written when the run closes it.
+  const Ran saved = run_in(
+      deck, {"run", "d.deck", "--steps", "3", "--dt", "0.01", "--save", "cut.cvr", "--no-summary"});
+  ASSERT_EQ(saved.status, exit_normal) << saved.errors;
+  testing::Sandbox sb;
+  sb.write_file("cut.cvr", saved.files.at("cut.cvr"));
+  std::filesystem::create_directory(sb.dir() / "b");
+  std::filesystem::create_symlink("/dev/full", sb.dir() / "b" / "cv.out");
+  EXPECT_EQ(testing::run_command({"run", "--restart", "cut.cvr", "--steps", "3", "--dt", "0.01",
+                                  "--print", "5", "--dir", "b", "--save", "end.cvr"}),
+            exit_io_error);
+  EXPECT_FALSE(sb.exists("end.cvr"));
+  EXPECT_NE(sb.errors().find("cvsim: severe (38): error during write, unit 10, file b/cv.out\n"),
+            std::string::npos)
+      << sb.errors();
+}
+
+struct SameFile {
+  const char* what;
+  std::vector<std::string> args;  // after "run"
+  std::string errors;             // the whole of standard error
+};
+
+// Two options that name one file are refused before anything is read into the model or
+// written, by any name of the file: every file is as it was, and no "cv.out" is made.
+TEST(RunRestart, TwoOptionsNamingOneFileAreRefused) {
+  const std::string restart = [] {
+    const Ran r = run_in({{"d.deck", example("three-node.deck")}},
+                         {"run", "d.deck", "--steps", "3", "--dt", "0.01", "--save", "r.rst"});
+    return r.files.at("r.rst");
+  }();
+  const std::vector<std::string> batch = {"--steps", "2", "--dt", "0.01"};
+  const std::vector<SameFile> cases = {
+      {"the trend over the schedule",
+       {"d.deck", "--schedule", "s.csv", "--trend", "s.csv"},
+       "cvsim run: --trend s.csv is the schedule of this run (--schedule); name a file of its "
+       "own\n"},
+      {"the trend over the restart file",
+       {"--restart", "r.rst", "--trend", "./r.rst"},
+       "cvsim run: --trend ./r.rst is the restart file this run continues from (--restart); name "
+       "a file of its own\n"},
+      {"the restart file saved over the deck",
+       {"d.deck", "--save", "d.deck", "--overwrite"},
+       "cvsim run: --save d.deck is the deck of this run; name a file of its own\n"},
+      {"the restart file saved over the report",
+       {"d.deck", "--save", "out/cv.out", "--overwrite", "--dir", "out"},
+       "cvsim run: --save out/cv.out is the report file cv.out of this run; name a file of its "
+       "own\n"},
+      {"the trend and the restart file saved, neither there yet",
+       {"d.deck", "--trend", "new/../same.csv", "--save", "same.csv"},
+       "cvsim run: --save same.csv is the trend of this run (--trend); name a file of its own\n"},
+      {"the schedule over the restart file",
+       {"--restart", "r.rst", "--schedule", "r.rst"},
+       "cvsim run: --restart r.rst is the schedule of this run (--schedule); name a file of its "
+       "own\n"},
+      {"the restart file saved over the one continued, without --overwrite",
+       {"--restart", "r.rst", "--save", "r.rst"},
+       "cvsim run: --save r.rst is the restart file this run continues from (--restart); "
+       "--overwrite replaces it with the continued run, or name a file of its own\n"},
+  };
+  for (const SameFile& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Files inputs{{"d.deck", example("three-node.deck")},
+                       {"s.csv", "time,q_2\n0,0\n"},
+                       {"r.rst", restart},
+                       {"out/cv.out", "an earlier run's report\n"}};
+    std::vector<std::string> args = joined({"run"}, c.args);
+    const Ran r = run_in(inputs, joined(args, batch));
+    EXPECT_EQ(r.status, exit_usage);
+    EXPECT_EQ(r.errors, c.errors);
+    EXPECT_EQ(r.files, inputs);
+    EXPECT_EQ(r.console, "");
+  }
+}
+
+// A link, hard or symbolic, is the file it names.
+TEST(RunRestart, AnotherNameOfOneFileIsTheSameFile) {
+  const std::string schedule = "time,q_2\n0,0\n";
+  const struct {
+    const char* link;
+    const char* to;
+    bool hard;
+    std::vector<std::string> args;
+    const char* errors;
+  } cases[] = {
+      {"hard.csv",
+       "s.csv",
+       true,
+       {"--schedule", "s.csv", "--trend", "hard.csv"},
+       "cvsim run: --trend hard.csv is the schedule of this run (--schedule); name a file of its "
+       "own\n"},
+      {"soft.csv",
+       "d.deck",
+       false,
+       {"--trend", "soft.csv"},
+       "cvsim run: --trend soft.csv is the deck of this run; name a file of its own\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    testing::Sandbox sb;
+    sb.write_file("d.deck", example("three-node.deck"));
+    sb.write_file("s.csv", schedule);
+    if (c.hard) {
+      std::filesystem::create_hard_link(sb.dir() / c.to, sb.dir() / c.link);
+    } else {
+      std::filesystem::create_symlink(c.to, sb.dir() / c.link);
+    }
+    EXPECT_EQ(testing::run_command(
+                  joined(joined({"run", "d.deck"}, c.args), {"--steps", "2", "--dt", "0.01"})),
+              exit_usage);
+    EXPECT_EQ(sb.errors(), c.errors);
+    EXPECT_EQ(sb.read_file("s.csv"), schedule);
+    EXPECT_EQ(sb.read_file("d.deck"), example("three-node.deck"));
+    EXPECT_FALSE(sb.exists("cv.out"));
+  }
+}
+
+// The one pair allowed: a continuation with --overwrite saves over the file it went on from,
+// and the file then holds the continued run.
+TEST(RunRestart, AContinuationMayReplaceItsOwnRestartFile) {
+  const Files deck{{"d.deck", example("three-node.deck")}};
+  const Ran first =
+      run_in(deck, {"run", "d.deck", "--steps", "3", "--dt", "0.01", "--save", "r.rst"});
+  const Ran whole =
+      run_in(deck, {"run", "d.deck", "--steps", "5", "--dt", "0.01", "--save", "r.rst"});
+  ASSERT_EQ(first.status, exit_normal) << first.errors;
+  const Ran rest = run_in({{"r.rst", first.files.at("r.rst")}},
+                          {"run", "--restart", "r.rst", "--save", "r.rst", "--overwrite", "--steps",
+                           "2", "--dt", "0.01", "--no-summary"});
+  EXPECT_EQ(rest.status, exit_normal) << rest.errors;
+  EXPECT_EQ(rest.files.at("r.rst"), whole.files.at("r.rst"));
+}
+
+// --save in the --dir the run makes is taken, as --trend is: the folder is there when the run
+// saves. A folder the run does not make must exist.
+TEST(RunRestart, SaveInTheFolderTheRunMakes) {
+  const Files deck{{"d.deck", example("three-node.deck")}};
+  const std::vector<std::string> run = {"run", "d.deck", "--steps", "2", "--dt", "0.01"};
+  const Ran in_dir = run_in(deck, joined(run, {"--dir", "sg", "--save", "sg/r.rst"}));
+  EXPECT_EQ(in_dir.status, exit_normal) << in_dir.errors;
+  EXPECT_EQ(in_dir.files.count("sg/r.rst"), 1u);
+  const Ran above = run_in(deck, joined(run, {"--dir", "a/b/", "--save", "a/r.rst"}));
+  EXPECT_EQ(above.status, exit_normal) << above.errors;
+  EXPECT_EQ(above.files.count("a/r.rst"), 1u);
+  const Ran elsewhere = run_in(deck, joined(run, {"--dir", "sg", "--save", "sh/r.rst"}));
+  EXPECT_EQ(elsewhere.status, exit_io_error);
+  EXPECT_EQ(elsewhere.errors,
+            "sh/r.rst: error: cannot be written in folder 'sh': No such file or directory\n");
+  EXPECT_EQ(elsewhere.files, deck);  // no folder made, nothing written
 }
 
 // A schedule that holds a value at what the deck gives changes no byte of any output.

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "cli/command_run.h"
+#include "cli/run_loop.h"
 #include "driver/driver.h"
 #include "input/cvi_run.h"
 #include "model/store.h"
 #include "step/cv.h"
 #include "support/sandbox.h"
+#include "textio/stop.h"
+#include "textio/units.h"
 
 namespace cvsim {
 namespace {
@@ -84,12 +87,12 @@ TEST(RunSummary, FiguresAreTheRunsOwn) {
   char masses[120];
   std::snprintf(masses, sizeof masses, "%.7g lbm at the start, %.7g lbm at the end", e.start_mass,
                 e.end_mass);
-  EXPECT_EQ(run.err, "cvsim run: 30 steps in 1 batch, end time " + end_time + " s\n" +
-                         "  pressure: smallest " + shortest(e.smallest.value) + " psia (node " +
-                         std::to_string(e.smallest.node) + ", " + where(e.smallest) +
-                         "), largest " + shortest(e.largest.value) + " psia (node " +
-                         std::to_string(e.largest.node) + ", " + where(e.largest) + ")\n" +
-                         "  mass of the nodes: " + masses + "\n");
+  EXPECT_EQ(run.err, "cvsim run (single precision): 30 steps in 1 batch, end time " + end_time +
+                         " s\n" + "  pressure: smallest " + shortest(e.smallest.value) +
+                         " psia (node " + std::to_string(e.smallest.node) + ", " +
+                         where(e.smallest) + "), largest " + shortest(e.largest.value) +
+                         " psia (node " + std::to_string(e.largest.node) + ", " + where(e.largest) +
+                         ")\n" + "  mass of the nodes: " + masses + "\n");
 }
 
 TEST(RunSummary, NoSummaryLeavesStandardErrorEmpty) {
@@ -159,6 +162,36 @@ TEST(RunSummary, WarnsOfWhatSilentlyLimitedTheRun) {
   // The example's own run has none.
   const RunResult quiet = run_deck_with(three_node_deck(), {"--steps", "9", "--dt", "0.01"});
   EXPECT_EQ(quiet.err.find("warning"), std::string::npos) << quiet.err;
+}
+
+// A batch's steps are those it completed: a step completed before the run stopped counts
+// (here the step limit of a bounded run ends it after its fifth step), and a step a failure
+// cut short does not (a singular pressure system in the first).
+TEST(RunFigures, ABatchCountsTheStepsItCompleted) {
+  const char* singular_deck =
+      "0\ntiny\n1 0\n2 0\n0.01\n1\n1 1\n1 1.0 100.0 100.0 1300.0 0.0 0.0\n"
+      "2 0.01 0.001 100.0 1300.0 0.0 0.0\n";
+  const struct {
+    std::string deck;
+    int status;
+    int taken;
+  } cases[] = {{testing::text_of(three_node_deck()), exit_step_limit, 5},
+               {singular_deck, exit_singular, 0}};
+  for (const auto& c : cases) {
+    testing::Sandbox sb("t.deck\n");
+    sb.write_file("t.deck", c.deck);
+    sb.write_file("cv.out", "");
+    input_phase();
+    store.time = 0.0f;
+    RunWatch w{.at = {}, .figures = {}, .progress = Progress(false)};
+    note_start(w.figures, 1);
+    limit_steps(5);
+    const std::vector<Batch> batches = {Batch{.steps = 10, .dt = 0.01f, .print = 1000}};
+    EXPECT_EQ(testing::run_end_status([&] { run_batches(batches, 10, Schedule{}, w); }), c.status);
+    note_batch_end(w.figures);
+    EXPECT_EQ(w.figures.batches.at(0).steps, c.taken);
+    close_units();
+  }
 }
 
 }  // namespace

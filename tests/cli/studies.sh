@@ -48,7 +48,8 @@ for q in 250 375 500; do
   [ -s "$study/runs/heat-$q/void-fraction.png" ] || fail "no pictures of heat-$q"
 done
 [ "$(wc -l < "$study/study.csv")" -eq 64 ] || fail "study.csv is not a header and 63 rows"
-[ "$(head -c 12 "$study/study.csv")" = "case,step,ti" ] || fail "study.csv has no case column"
+[ "$(head -c 36 "$study/study.csv")" = "case,step (single precision),time_s," ] ||
+  fail "study.csv has no case column"
 # The final quality of node 1 (column 7 of final.csv) against the heat input.
 awk -F, 'NR > 1 { split($1, n, "-"); x[n[2]] = $7; ++cases }
          END { exit !(cases == 3 && x[250] < x[375] && x[375] < x[500]) }' "$study/final.csv" ||

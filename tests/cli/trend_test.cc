@@ -66,11 +66,13 @@ TEST_F(TrendRun, HeaderNamesEveryColumnWithItsUnit) {
   load(heated_pot);
   open_trend("trend.csv", 0);
   const std::string text = (rows(), sb_.read_file("trend.csv"));
+  const std::string precision = sizeof(real) == 8 ? "double" : "single";
   EXPECT_EQ(text.substr(0, text.find('\n') + 1),
-            "step,time_s,"
-            "p_1_psia,h_1_Btu_lbm,T_1_degF,x_1,rho_1_lbm_ft3,alpha_1,"
-            "p_2_psia,h_2_Btu_lbm,T_2_degF,x_2,rho_2_lbm_ft3,alpha_2,"
-            "w_1_lbm_s\n");
+            "step (" + precision +
+                " precision),time_s,"
+                "p_1_psia,h_1_Btu_lbm,T_1_degF,x_1,rho_1_lbm_ft3,alpha_1,"
+                "p_2_psia,h_2_Btu_lbm,T_2_degF,x_2,rho_2_lbm_ft3,alpha_2,"
+                "w_1_lbm_s\n");
   EXPECT_EQ(text.find('\r'), std::string::npos);  // LF line ends only
 }
 

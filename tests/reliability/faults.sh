@@ -23,7 +23,8 @@ cases=(
   stdout-closed stderr-closed stdin-closed
   sigint-during-steps sigterm-during-steps sighup-during-steps
   sigint-at-batch-prompt sigterm-at-deck-prompt sigterm-during-command-line-run
-  cv-out-reaches-file-size-limit stdout-reader-gone
+  cv-out-reaches-file-size-limit stdout-reader-gone command-line-memory-exhausted
+  sigint-during-plot plot-gnuplot-inherits-nothing
 )
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${cases[@]}"
@@ -221,6 +222,25 @@ memory_limit_works() {
   (cd "$top" && "${memory_limit[@]}" "$program" </dev/null >/dev/null 2>"$top/probe.stderr")
   probe_status=$?
   [ "$probe_status" = 1 ] && grep -q '^cvsim: severe (29)' "$top/probe.stderr"
+}
+
+# A gnuplot of the test's own, first on PATH: it notes each call (the script's name) in
+# $top/gnuplot.calls, then runs the shell commands $1.
+fake_gnuplot() {
+  mkdir -p "$top/bin"
+  {
+    echo '#!/bin/sh'
+    echo "echo \"\$1\" >>'$top/gnuplot.calls'"
+    echo "$1"
+  } >"$top/bin/gnuplot"
+  chmod +x "$top/bin/gnuplot"
+}
+
+# The trend of a short run of the three-node network, $run_dir/t.csv, for cvsim plot.
+plot_trend() {
+  three_node_deck 0 >"$run_dir/d.deck"
+  (cd "$run_dir" && "$program" run d.deck --steps 4 --dt 0.01 --print 1 --dir trend-run \
+    --trend t.csv --no-summary >/dev/null 2>&1) || fail "the trend's run failed"
 }
 
 earlier_report "$top/earlier"
@@ -442,6 +462,60 @@ case "$name" in
     expect_prefix "$run_dir/cv.out" "$ref_dir/cv.out"
     [ "$(tail -c 2 "$run_dir/cv.out" | od -An -c | tr -d ' ')" = '\r\n' ] ||
       fail "cv.out does not end with a whole record"
+    ;;
+  command-line-memory-exhausted)
+    # Whole files the command line reads, from a device that never ends, within 64 MiB of
+    # address space: each is refused at its limit, or the exhausted allocation is reported as
+    # the console program reports it (41, status 1); nothing aborts, and nothing is written.
+    memory_limit_works || exit 77
+    three_node_deck 0 >"$run_dir/d.deck"
+    limited() {
+      (cd "$run_dir" && ulimit -v 65536 && exec "$program" "$@" </dev/null >"$top/console" \
+        2>"$top/stderr")
+      status=$?
+    }
+    limited run d.deck --steps 1 --dt 0.01 --dir o1 --schedule /dev/zero
+    expect_status 1
+    expect_error "cvsim: severe (41): insufficient virtual memory"
+    limited run --restart /dev/zero --steps 1 --dt 0.01 --dir o2
+    expect_status 65
+    expect_error "/dev/zero: error: is longer than 1 MiB, the most a cvsim restart file may be"
+    limited plot /dev/zero --out o3
+    expect_status 1
+    expect_error "cvsim: severe (41): insufficient virtual memory"
+    for d in o1 o2 o3; do [ ! -e "$run_dir/$d" ] || fail "$d was made"; done
+    expect_console ""
+    expect_same "$run_dir/cv.out" "$top/earlier"
+    ;;
+  sigint-during-plot)
+    # cvsim plot does not catch the stop signals: the first SIGINT (here from the first
+    # gnuplot it runs) ends it at once with the signal's status, and no later picture is
+    # drawn.
+    plot_trend
+    fake_gnuplot 'kill -INT $PPID; sleep 0.2'
+    (cd "$run_dir" && PATH="$top/bin:$PATH" exec env --default-signal=INT "$program" plot t.csv \
+      --out pictures >"$top/console" 2>"$top/stderr")
+    status=$?
+    expect_status 130
+    [ "$(wc -l <"$top/gnuplot.calls")" = 1 ] ||
+      fail "gnuplot ran $(wc -l <"$top/gnuplot.calls") times after the stop signal"
+    ;;
+  plot-gnuplot-inherits-nothing)
+    # gnuplot gets no descriptor of cvsim's beyond the standard three (the stop unit's wake
+    # pipe is closed on exec), and SIGPIPE and SIGXFSZ at their default actions, even when
+    # cvsim was started with them ignored.
+    plot_trend
+    fake_gnuplot "ls -l /proc/\$\$/fd >'$top/gnuplot.fds'; grep '^SigIgn' /proc/\$\$/status >'$top/gnuplot.sigign'"
+    (cd "$run_dir" && trap '' PIPE XFSZ && PATH="$top/bin:$PATH" exec "$program" plot t.csv \
+      --out pictures >"$top/console" 2>"$top/stderr")
+    status=$?
+    expect_status 0
+    # The pipes this test's own shell passes on (the harness may hold some) are no leak.
+    (cd "$run_dir" && sh -c 'ls -l /proc/$$/fd' >"$top/shell.fds")
+    leaked=$(grep -o 'pipe:\[[0-9]*\]' "$top/gnuplot.fds" | grep -vxFf <(grep -o 'pipe:\[[0-9]*\]' "$top/shell.fds"))
+    [ -z "$leaked" ] || fail "gnuplot inherited cvsim's pipes: $leaked"
+    mask=$(awk '{ print $2 }' "$top/gnuplot.sigign")
+    (((0x$mask & 0x1001000) == 0)) || fail "gnuplot started with SIGPIPE or SIGXFSZ ignored: $mask"
     ;;
   *)
     echo "no such case: $name" >&2

@@ -1,10 +1,12 @@
 // Connecting units, the existence test, and the fatal report of connect and write failures.
 #include "textio/units.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -106,6 +108,24 @@ TEST(Units, FailedCloseIsAFailedWrite) {
   ::close(out_unit(report_unit).fd);
   EXPECT_FALSE(close_units());
   EXPECT_EQ(sb.errors(), "cvsim: severe (38): error during write, unit 10, file cv.out\n");
+}
+
+// The one write loop: every byte written, or false with the reason in errno.
+TEST(Units, WriteFullyWritesEverythingOrSaysWhy) {
+  Sandbox sb;
+  const std::string text(200000, 'x');
+  const int fd = ::open("whole", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(write_fully(fd, text));
+  EXPECT_TRUE(write_fully(fd, ""));
+  ::close(fd);
+  EXPECT_EQ(sb.read_file("whole"), text);
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0) GTEST_SKIP() << "no /dev/full";
+  errno = 0;
+  EXPECT_FALSE(write_fully(full, text));
+  EXPECT_EQ(errno, ENOSPC);
+  ::close(full);
 }
 
 TEST(Units, ConsoleEndIsUnitFiveStdin) {

@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE ?= cmake
 
-.PHONY: all deps release double test asan demo bench fuzz format clean accuracy regress study
+.PHONY: all deps release double test asan demo bench fuzz format clean accuracy regress regress-base study
 
 all: release
 
@@ -80,6 +80,9 @@ REGRESS_BASE := 129b276
 N ?= 2000
 SEED ?= 14
 NEW ?= build/release/cvsim
+
+regress-base:
+	@echo $(REGRESS_BASE)
 
 regress: deps release $(if $(REF),,build/ref/cvsim)
 	bash tools/regress/regress.sh $(or $(REF),build/ref/cvsim) $(NEW) $(N) $(SEED) $(JOBS)

@@ -48,18 +48,22 @@ void add_plot_command(CLI::App& app, int& status) {
   plot_app->add_option("TREND", o->trend, "The trend file that cvsim run --trend wrote")
       ->required()
       ->type_name("");
-  plot_app
-      ->add_option("--out", o->out,
-                   "Folder of the pictures and scripts (default: the trend's; made if missing)")
+  takes_one(plot_app->add_option(
+                "--out", o->out,
+                "Folder of the pictures and scripts (default: the trend's; made if missing)"))
       ->type_name("DIR");
-  plot_app->add_option("--nodes", o->nodes, "Only these nodes, e.g. 1,3,5-8 (default: all)")
+  takes_one(
+      plot_app->add_option("--nodes", o->nodes, "Only these nodes, e.g. 1,3,5-8 (default: all)"))
       ->type_name("LIST")
       ->check(list);
-  plot_app->add_option("--links", o->links, "Only these links (default: all)")
+  takes_one(plot_app->add_option("--links", o->links, "Only these links (default: all)"))
       ->type_name("LIST")
       ->check(list);
   plot_app->add_flag("--svg", o->svg, "An SVG beside each PNG");
-  plot_app->callback([&status, o] { status = plot(*o, std::cout, std::cerr); });
+  plot_app->callback([&status, o, plot_app] {
+    refuse_repeated(*plot_app);
+    status = plot(*o, std::cout, std::cerr);
+  });
 }
 
 }  // namespace cvsim

@@ -58,6 +58,14 @@ cvsim_cli_case(run_dt_twice 64 ARGS run d.deck --steps 5 --dt 1 --dt 2
   STDERR "^cvsim run: error: --dt: given twice in batch 1: start the next batch with --steps N${run_usage}")
 cvsim_cli_case(run_print_twice 64 ARGS run d.deck --steps 5 --dt 1 --steps 3 --dt 1 --print 1 --print 2
   STDERR "^cvsim run: error: --print: given twice in batch 2")
+# An option of one value given again is refused in the program's words, not taken silently.
+cvsim_cli_case(run_dir_twice 64 ARGS run d.deck --steps 5 --dt 1 --dir a --dir b
+  STDERR "^cvsim run: error: --dir: given twice; it takes one DIR${run_usage}")
+cvsim_cli_case(run_save_three_times 64 ARGS run d.deck --save a --save b --save c
+  STDERR "^cvsim run: error: --save: given 3 times; it takes one FILE${run_usage}")
+# The help names what --every needs in its description, not with CLI11's "Needs:".
+cvsim_cli_case(run_help_every 0 ARGS run --help
+  STDOUT "\n  --every K +With --trend: a row every K-th step instead\n")
 cvsim_cli_case(run_batch_without_dt 64 ARGS run d.deck --steps 5 --dt 1 --steps 7 --print 2
   STDERR "^cvsim run: error: --dt: missing in batch 2 \\(--steps 7\\): every batch needs its time step${run_usage}")
 cvsim_cli_case(check_no_deck 64 ARGS check
@@ -96,6 +104,8 @@ cvsim_cli_case(plot_bad_list 64 ARGS plot t.csv --nodes 1,,2
   STDERR "^cvsim plot: error: --nodes: '' is not a number or a range such as 5-8${plot_usage}")
 cvsim_cli_case(plot_backward_range 64 ARGS plot t.csv --links 9-3
   STDERR "^cvsim plot: error: --links: '9-3' is not a number or a range such as 5-8${plot_usage}")
+cvsim_cli_case(plot_out_twice 64 ARGS plot t.csv --out a --out b
+  STDERR "^cvsim plot: error: --out: given twice; it takes one DIR${plot_usage}")
 cvsim_cli_case(plot_no_such_trend 1 ARGS plot t.csv
   STDERR "^t.csv: error: cannot open: No such file or directory\n$")
 

@@ -12,16 +12,15 @@
 
 #include "cli/csv_fields.h"
 #include "cli/shortest_decimal.h"
+#include "input/deck_rules.h"
+#include "props/saturation.h"
+#include "props/single_phase.h"
 
 namespace cvsim {
 namespace {
 
 // A schedule is a table a person or a spreadsheet writes: a few thousand rows at the most.
 constexpr std::size_t max_schedule_bytes = std::size_t{64} << 20;
-
-// The pressures the saturation fits cover; the step limits every node pressure to them.
-constexpr real lowest_pressure = 1.0f;
-constexpr real highest_pressure = 3180.0f;
 
 // 'text' between single quotes, as messages show what they found. (Built by appending: GCC 12
 // warns, wrongly, of an overlapping copy in "'" + std::string(...) at -O2.)
@@ -174,14 +173,26 @@ class ScheduleReader {
     return true;
   }
 
+  // "p_1: 5000 psia is outside 1 to 3180 psia, the range of the property fits"
+  bool outside_fits(const CsvField& f, const ScheduleColumn& c, real v, real low, real high,
+                    const char* unit) {
+    const std::string u = std::string(" ") + unit;
+    fail(f.column, c.name + ": " + shortest_decimal(v) + u + " is outside " +
+                       shortest_decimal(low) + " to " + shortest_decimal(high) + u +
+                       ", the range of the property fits");
+    return false;
+  }
+
   // Values no network could take as they are: a pressure outside the fits (the step would
-  // limit it), a negative area factor.
+  // limit it), an enthalpy outside them (the fits would extrapolate: below 0 Btu/lbm lies
+  // ice), a negative area factor.
   bool check_value(const CsvField& f, const ScheduleColumn& c, real v) {
     using Q = ScheduleColumn::Quantity;
-    if (c.quantity == Q::pressure && (v < lowest_pressure || v > highest_pressure)) {
-      fail(f.column, c.name + ": " + shortest_decimal(v) +
-                         " psia is outside 1 to 3180 psia, the range of the property fits");
-      return false;
+    if (c.quantity == Q::pressure && pressure_limited(v)) {
+      return outside_fits(f, c, v, lowest_pressure, highest_pressure, "psia");
+    }
+    if (c.quantity == Q::enthalpy && enthalpy_outside_fits(v)) {
+      return outside_fits(f, c, v, fit_enthalpy_low, fit_enthalpy_high, "Btu/lbm");
     }
     if (c.quantity == Q::area_factor && v < 0.0f) {
       fail(f.column, c.name + ": an area factor cannot be negative, found " + shortest_decimal(v));

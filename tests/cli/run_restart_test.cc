@@ -2,8 +2,13 @@
 // continued is the whole run, byte for byte; every bad restart file, schedule or save target
 // is refused with its message and status and leaves every file as it was.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +17,7 @@
 #include "cli/command_line.h"
 #include "cli/command_run.h"
 #include "cli/file_problem.h"
+#include "cli/replacement.h"
 #include "cli/restart.h"
 #include "model/run_end.h"
 #include "support/sandbox.h"
@@ -500,6 +506,69 @@ TEST(RunRestart, AContinuationMayReplaceItsOwnRestartFile) {
                            "2", "--dt", "0.01", "--no-summary"});
   EXPECT_EQ(rest.status, exit_normal) << rest.errors;
   EXPECT_EQ(rest.files.at("r.rst"), whole.files.at("r.rst"));
+}
+
+// A save target is a regular file or a new name: a symbolic link (which the move into place
+// would replace, leaving the file it names stale), a dangling one, a FIFO or a device is
+// refused before the first step, with --overwrite or without, and stays what it was.
+TEST(RunRestart, ASaveTargetThatIsNoRegularFileIsRefused) {
+  const std::string saved = [] {
+    const Ran r = run_in({{"d.deck", example("three-node.deck")}},
+                         {"run", "d.deck", "--steps", "3", "--dt", "0.01", "--save", "r.cvr"});
+    return r.files.at("r.cvr");
+  }();
+  const std::string tail =
+      "; a restart file is saved as a new regular file moved onto its name, which would replace "
+      "it: name a regular file or a new one\n";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;  // after "run"
+    std::string errors;
+  } cases[] = {
+      {"a link to a restart file",
+       {"d.deck", "--save", "lk.cvr", "--overwrite"},
+       "lk.cvr: error: is a symbolic link (to r.cvr)" + tail},
+      {"a link to a restart file, without --overwrite",
+       {"d.deck", "--save", "lk.cvr"},
+       "lk.cvr: error: is a symbolic link (to r.cvr)" + tail},
+      {"a continuation saving over its restart file by a link",
+       {"--restart", "lk.cvr", "--save", "lk.cvr", "--overwrite"},
+       "lk.cvr: error: is a symbolic link (to r.cvr)" + tail},
+      {"a dangling link",
+       {"d.deck", "--save", "gone.cvr", "--overwrite"},
+       "gone.cvr: error: is a symbolic link (to nowhere.cvr)" + tail},
+      {"a FIFO", {"d.deck", "--save", "f.cvr", "--overwrite"}, "f.cvr: error: is a FIFO" + tail},
+      {"a socket", {"d.deck", "--save", "s.cvr", "--overwrite"}, "s.cvr: error: is a socket" + tail},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::Sandbox sb;
+    sb.write_file("d.deck", example("three-node.deck"));
+    sb.write_file("r.cvr", saved);
+    std::filesystem::create_symlink("r.cvr", sb.dir() / "lk.cvr");
+    std::filesystem::create_symlink("nowhere.cvr", sb.dir() / "gone.cvr");
+    ASSERT_EQ(::mkfifo("f.cvr", 0600), 0);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, "s.cvr");
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(testing::run_command(joined(joined({"run"}, c.args),
+                                          {"--steps", "2", "--dt", "0.01", "--no-summary"})),
+              exit_usage);
+    EXPECT_EQ(sb.errors(), c.errors);
+    EXPECT_EQ(sb.read_file("r.cvr"), saved);
+    EXPECT_TRUE(std::filesystem::is_symlink(sb.dir() / "lk.cvr"));
+    EXPECT_TRUE(std::filesystem::is_symlink(sb.dir() / "gone.cvr"));
+    EXPECT_FALSE(std::filesystem::exists(sb.dir() / "nowhere.cvr"));
+    EXPECT_TRUE(std::filesystem::is_fifo(sb.dir() / "f.cvr"));
+    EXPECT_TRUE(std::filesystem::is_socket(sb.dir() / "s.cvr"));
+    EXPECT_FALSE(sb.exists("cv.out"));
+    EXPECT_EQ(special_file("d.deck"), "");
+    ::close(socket);
+  }
+  // A device is named by what it is; it is only looked at here, never written or replaced.
+  EXPECT_EQ(special_file("/dev/full"), "a character device");
 }
 
 // --save in the --dir the run makes is taken, as --trend is: the folder is there when the run

@@ -1,7 +1,11 @@
 // cvsim run --trend in-process: the rows --every chooses, the files a trend may not be, and
 // what a run that stops early leaves of it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -79,6 +83,40 @@ INSTANTIATE_TEST_SUITE_P(
                 "cvsim run: cannot create the trend file 'no/folder/t.csv': No such file or "
                 "directory\n"}),
     [](const ::testing::TestParamInfo<Refusal>& p) { return std::string(p.param.name); });
+
+// A trend into a FIFO a user made is streamed into it: written, never moved over, so that the
+// FIFO stays and its reader gets the rows a regular file of that name would hold.
+TEST(RunTrend, AFifoIsWrittenNotReplaced) {
+  const std::vector<std::string> run = {"run",  "pot.deck", "--steps", "4",   "--dt",
+                                        "0.01", "--print",  "2",       "--dir", "out",
+                                        "--trend"};
+  std::string written;
+  {
+    Sandbox sb;
+    sb.write_file("pot.deck", heated_pot);
+    std::vector<std::string> to_file = run;
+    to_file.push_back("t.csv");
+    ASSERT_EQ(run_command(to_file), exit_normal);
+    written = sb.read_file("t.csv");
+  }
+  Sandbox sb;
+  sb.write_file("pot.deck", heated_pot);
+  ASSERT_EQ(::mkfifo("t.fifo", 0600), 0);
+  // The read end is open before the run, so that the run's open does not wait for a reader;
+  // the rows of 4 steps fit in the FIFO's buffer.
+  const int reader = ::open("t.fifo", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::vector<std::string> to_fifo = run;
+  to_fifo.push_back("t.fifo");
+  EXPECT_EQ(run_command(to_fifo), exit_normal);
+  std::string streamed;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;) streamed.append(buf, std::size_t(n));
+  ::close(reader);
+  EXPECT_EQ(streamed, written);
+  EXPECT_EQ(steps_of(streamed), (std::vector<std::string>{"0", "2", "4"}));
+  EXPECT_TRUE(std::filesystem::is_fifo(sb.dir() / "t.fifo"));
+}
 
 // A rejected deck ends the run before its steps: an earlier trend of that name is as it was.
 TEST(RunTrend, ARejectedDeckLeavesTheEarlierTrend) {

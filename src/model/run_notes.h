@@ -21,6 +21,7 @@ struct RunNotes {
   std::uint64_t asterisk_fields = 0;  // formatted fields too narrow, printed as asterisks
   std::uint64_t step_reports = 0;     // step reports COUROUT has written
   int singular_row = 0;               // the row whose pivot ended the run, 0 if none
+  real singular_pivot = 0;            // that pivot: 1.0e-05 or less in magnitude, or a NaN
 };
 
 // The one instance; reset_run_state starts it afresh.

@@ -339,6 +339,33 @@ TEST(RunRestart, BadFilesAreRefusedAndWriteNothing) {
   }
 }
 
+// A NaN in the state (a continuation goes on from what the run computed) makes a pivot that
+// is no number: the message says so, not that it is small. The console's own record of the
+// singular system stays as it is.
+TEST(RunRestart, ANaNPivotIsSaidToBeNoNumber) {
+  const Ran saved = run_in({{"d.deck", example("three-node.deck")}},
+                           {"run", "d.deck", "--steps", "3", "--dt", "0.01", "--save", "r.cvr"});
+  ASSERT_EQ(saved.status, exit_normal) << saved.errors;
+  std::string nan_state = saved.files.at("r.cvr");
+  const std::size_t at = nan_state.find("\ndvolm ") + 7;
+  const std::size_t end = nan_state.find(' ', at);
+  // The mixture density of node 1, as a quiet NaN of the build's precision.
+  nan_state.replace(at, end - at, sizeof(real) == 4 ? "nan:7fc00000" : "nan:7ff8000000000000");
+  nan_state.erase(nan_state.rfind("checksum fnv1a64 "));
+  nan_state += checksum_line(nan_state);
+  const Ran on = run_in({{"r.cvr", nan_state}}, {"run", "--restart", "r.cvr", "--steps", "2",
+                                                 "--dt", "0.01", "--no-summary"});
+  EXPECT_EQ(on.status, exit_singular);
+  EXPECT_EQ(on.console, "  singularity for row           1\n");
+  const std::string first = on.errors.substr(0, on.errors.find('\n'));
+  EXPECT_TRUE(first.starts_with(
+      "cvsim run: singular pressure system in step 1 of batch 1 (step 1 of the run, t = "))
+      << first;
+  EXPECT_TRUE(first.ends_with(" s): the pivot of row 1, the equation of node 1, is not a number "
+                              "(NaN)"))
+      << first;
+}
+
 // A run whose steps cannot all be taken saves nothing and says so.
 TEST(RunRestart, ARunThatEndsEarlySavesNothing) {
   const Ran r = run_in({{"d.deck", example("three-node.deck")}, {"cv.out", ""}},

@@ -7,6 +7,7 @@
 #include "cli/schedule.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 
@@ -347,6 +348,14 @@ std::optional<std::string> scheduled_name_problem(std::string_view name, const S
   ScheduleColumn c{};
   if (!parse_column_name(name, c)) return unknown_column(name);
   return column_problem(c, s);
+}
+
+real& scheduled_cell(std::string_view name) {
+  ScheduleColumn c{};
+  const bool known = parse_column_name(name, c);
+  assert(known && !column_problem(c, store));
+  (void)known;
+  return cell_of(c);
 }
 
 std::vector<std::string> column_names(const Schedule& schedule) {

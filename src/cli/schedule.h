@@ -61,6 +61,10 @@ void apply_schedule(const Schedule& schedule, real t);
 // lists.
 std::optional<std::string> scheduled_name_problem(std::string_view name, const Store& s);
 
+// The store cell that the column `name` sets. REQUIRES: scheduled_name_problem(name, store)
+// finds nothing wrong.
+real& scheduled_cell(std::string_view name);
+
 // The column names after `time`, in header order.
 std::vector<std::string> column_names(const Schedule& schedule);
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -337,6 +338,48 @@ TEST(RunRestart, BadFilesAreRefusedAndWriteNothing) {
     EXPECT_EQ(r.files, inputs);  // nothing written, nothing made, nothing replaced
     EXPECT_EQ(r.console, "");
   }
+}
+
+// A continuation without the schedule of the saved run is another transient: what the schedule
+// set stays at its last value. The run says so, naming each with its value, before its first
+// step, --no-summary or not; with the schedule named again it says nothing.
+TEST(RunRestart, AContinuationWithoutItsScheduleSaysWhatStaysHeld) {
+  const Files inputs{{"valve-shut.deck", example("valve-shut.deck")},
+                     {"valve-shut.csv", example("valve-shut.csv")},
+                     {"q.csv", "time,q_2\n0,0\n"}};
+  const Ran saved =
+      run_in(inputs, {"run", "valve-shut.deck", "--schedule", "valve-shut.csv", "--steps", "187",
+                      "--dt", "0.01", "--save", "shut.cvr", "--no-summary"});
+  ASSERT_EQ(saved.status, exit_normal) << saved.errors;
+  const std::string file = saved.files.at("shut.cvr");
+  // The valve's last area factor, as the restart file holds it: rlink's first value.
+  const std::size_t at = file.find("\nrlink ") + 7;
+  const real rlink_1 = real(std::strtod(file.c_str() + at, nullptr));
+  char digits[40];
+  const std::string last(digits, std::to_chars(digits, digits + sizeof digits, rlink_1).ptr);
+  ASSERT_GT(rlink_1, 0.1f);  // the valve is closing, not shut
+  Files continued = inputs;
+  continued["shut.cvr"] = file;
+  const std::vector<std::string> rest = {"run",  "--restart", "shut.cvr", "--steps",
+                                         "3",    "--dt",      "0.01",     "--no-summary"};
+
+  const Ran without = run_in(continued, rest);
+  EXPECT_EQ(without.status, exit_normal);
+  EXPECT_EQ(without.errors,
+            "cvsim run: warning: shut.cvr was saved by a run whose schedule set rlink_1; without "
+            "--schedule it stays at its last value, rlink_1 = " +
+                last + ", at every step: name a schedule that sets it to go on as that run would\n");
+  const Ran other = run_in(continued, joined(rest, {"--schedule", "q.csv"}));
+  EXPECT_EQ(other.status, exit_normal);
+  EXPECT_EQ(other.errors, "cvsim run: warning: shut.cvr was saved by a run whose schedule set "
+                          "rlink_1, which q.csv does not set; it stays at its last value, "
+                          "rlink_1 = " +
+                              last +
+                              ", at every step: name a schedule that sets it to go on as that "
+                              "run would\n");
+  const Ran with = run_in(continued, joined(rest, {"--schedule", "valve-shut.csv"}));
+  EXPECT_EQ(with.status, exit_normal);
+  EXPECT_EQ(with.errors, "");
 }
 
 // A NaN in the state (a continuation goes on from what the run computed) makes a pivot that

@@ -103,7 +103,16 @@ cvsim_cli_case(plot_no_trend 64 ARGS plot STDERR "^cvsim plot: error: TREND is r
 cvsim_cli_case(plot_bad_list 64 ARGS plot t.csv --nodes 1,,2
   STDERR "^cvsim plot: error: --nodes: '' is not a number or a range such as 5-8${plot_usage}")
 cvsim_cli_case(plot_backward_range 64 ARGS plot t.csv --links 9-3
-  STDERR "^cvsim plot: error: --links: '9-3' is not a number or a range such as 5-8${plot_usage}")
+  STDERR "^cvsim plot: error: --links: '9-3' runs backwards: write it 3-9${plot_usage}")
+cvsim_cli_case(plot_node_zero 64 ARGS plot t.csv --nodes 0
+  STDERR "^cvsim plot: error: --nodes: '0' is no node number: nodes are numbered from 1${plot_usage}")
+# Once the trend is read: a node it lacks is a usage error like the others; a trend of one row
+# has nothing to draw over time. Both are refused before anything is written.
+set(plot_trends ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/trends)
+cvsim_cli_case(plot_node_the_trend_lacks 64 ARGS plot ${plot_trends}/two-nodes.csv --nodes 26 --out p
+  STDERR "^cvsim plot: error: --nodes: the trend has no node 26 \\(it has nodes 1-2\\)${plot_usage}")
+cvsim_cli_case(plot_one_row 1 ARGS plot ${plot_trends}/one-row.csv --out p
+  STDERR "^[^\n]*/one-row.csv: error: the trend has one row, at t = 0 s: nothing to draw over time \\(a run writes a row at each step report, or every K-th step with --every K\\)\n$")
 cvsim_cli_case(plot_out_twice 64 ARGS plot t.csv --out a --out b
   STDERR "^cvsim plot: error: --out: given twice; it takes one DIR${plot_usage}")
 cvsim_cli_case(plot_no_such_trend 1 ARGS plot t.csv

@@ -12,6 +12,7 @@
 #include "cli/command_line.h"
 #include "cli/command_run.h"
 #include "cli/trend_run.h"
+#include "driver/run_state.h"
 #include "model/run_end.h"
 #include "support/sandbox.h"
 
@@ -116,6 +117,39 @@ TEST(RunTrend, AFifoIsWrittenNotReplaced) {
   EXPECT_EQ(streamed, written);
   EXPECT_EQ(steps_of(streamed), (std::vector<std::string>{"0", "2", "4"}));
   EXPECT_TRUE(std::filesystem::is_fifo(sb.dir() / "t.fifo"));
+}
+
+// Standard output a full device: the console's buffer fills inside a step report and the run
+// ends there, the report's records so far in "cv.out". The step's state is complete, and the
+// trend has its row: every step report in "cv.out", the last one cut short too, has its row.
+TEST(RunTrend, AReportThatReachedCvOutHasItsRow) {
+  for (const char* every : {"", "1"}) {
+    SCOPED_TRACE(std::string("--every ") + every);
+    const int full = ::open("/dev/full", O_WRONLY);
+    if (full < 0) GTEST_SKIP() << "no /dev/full";
+    Sandbox sb;
+    sb.write_file("pot.deck", heated_pot);
+    const int err = ::open(".stderr", O_WRONLY | O_TRUNC);
+    reset_run_state(0, full, err);
+    std::vector<std::string> args = {"run",     "pot.deck", "--steps", "500",  "--dt",
+                                     "0.01",    "--print",  "1",       "--trend", "t.csv"};
+    if (*every != '\0') args.insert(args.end(), {"--every", every});
+    EXPECT_EQ(run_command(args), exit_io_error);
+    ::close(full);
+    ::close(err);
+    const std::string report = sb.read_file("cv.out");
+    std::size_t reports = 0;
+    for (std::size_t at = report.find("time(seconds)"); at != std::string::npos;
+         at = report.find("time(seconds)", at + 1)) {
+      ++reports;
+    }
+    ASSERT_GT(reports, 0u);
+    ASSERT_LT(reports, 500u);  // the run stopped in a report
+    const std::vector<std::string> steps = steps_of(sb.read_file("t.csv"));
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.size(), reports + 1);  // step 0 and one row a report
+    EXPECT_EQ(steps.back(), std::to_string(reports));
+  }
 }
 
 // A rejected deck ends the run before its steps: an earlier trend of that name is as it was.

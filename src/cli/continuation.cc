@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "cli/network_check.h"
-#include "cli/shortest_decimal.h"
 #include "cli/run_files.h"
 #include "cli/save_restart.h"
+#include "cli/shortest_decimal.h"
 #include "input/cvi.h"
 #include "input/cvi_vars.h"
 #include "input/deck_selection.h"
@@ -98,9 +98,9 @@ void warn_unscheduled(const RunRequest& request, const RunSources& sources) {
   }
   if (held.empty()) return;
   const bool one = held.size() == 1;
-  const std::string unset =
-      request.schedule.empty() ? "; without --schedule " : ", which " + request.schedule +
-                                                               " does not set; ";
+  const std::string unset = request.schedule.empty()
+                                ? "; without --schedule "
+                                : ", which " + request.schedule + " does not set; ";
   write_error_text("cvsim run: warning: " + request.restart +
                    " was saved by a run whose schedule set " + listed(held) + unset +
                    (one ? "it stays at its last value, " : "they stay at their last values, ") +

@@ -92,8 +92,7 @@ bool select_ids(const std::vector<int>& have, const std::string& option, const c
   }
   for (int id : ids) {
     if (std::binary_search(have.begin(), have.end(), id)) continue;
-    error = std::string(flag) + ": the trend has no " + what + " " +
-            std::to_string(id) +
+    error = std::string(flag) + ": the trend has no " + what + " " + std::to_string(id) +
             (have.empty() ? std::string(" (it has none)")
                           : " (it has " + std::string(what) + "s " + ranges_text(have) + ")");
     return false;
@@ -221,9 +220,9 @@ std::string nothing_over_time(const TrendTable& table, const std::string& trend)
     hi = std::max(hi, t);
   }
   if (lo < hi) return {};
-  const std::string rows = times.size() == 1 ? "the trend has one row, "
-                                             : "the trend's " + std::to_string(times.size()) +
-                                                   " rows are all ";
+  const std::string rows = times.size() == 1
+                               ? "the trend has one row, "
+                               : "the trend's " + std::to_string(times.size()) + " rows are all ";
   const std::string at = lo > hi ? "without a finite time" : "at t = " + time_text(lo) + " s";
   return trend + ": error: " + rows + at +
          ": nothing to draw over time (a run writes a row at each step report, or every K-th "
@@ -252,8 +251,8 @@ int read_and_select(const PlotOptions& o, TrendTable& table, std::vector<int>& n
 }
 
 // Makes the pictures' folder and names the trend from there, in `data`; 0, or the exit status.
-int make_folder(const fs::path& trend, const fs::path& folder, std::string& data,
-                std::ostream& err, std::string& usage_error) {
+int make_folder(const fs::path& trend, const fs::path& folder, std::string& data, std::ostream& err,
+                std::string& usage_error) {
   std::error_code e;
   fs::create_directories(folder, e);
   if (e) {
@@ -344,8 +343,9 @@ std::string item_problem(std::string_view item, const char* what, int& a, int& b
   }
   const std::string whats = std::string(what) + "s";
   if (a < 1) {
-    return quoted + (first == last ? " is no " + std::string(what) + " number" : " starts below 1") +
-           ": " + whats + " are numbered from 1";
+    return quoted +
+           (first == last ? " is no " + std::string(what) + " number" : " starts below 1") + ": " +
+           whats + " are numbered from 1";
   }
   if (b < a) {
     return quoted + " runs backwards: write it " + std::to_string(b) + "-" + std::to_string(a);

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <tuple>
 #include <type_traits>
@@ -534,8 +534,8 @@ void check_network(Reader& r, const Store& s, const RestartInfo& pos, const std:
   for (int l = 1; l <= s.links && !r.problem; ++l) {
     if (!lacks_area_or_inertia(l, s)) continue;
     const bool area = s.xa(l) == 0.0f;
-    fail(area ? "xa" : "xi", dm::open_link_needs(l, area ? "xa" : "xi",
-                                                 area ? "an area" : "an inertia", s.rlink(l)));
+    fail(area ? "xa" : "xi",
+         dm::open_link_needs(l, area ? "xa" : "xi", area ? "an area" : "an inertia", s.rlink(l)));
   }
   for (int l = 1; l <= s.links && !r.problem; ++l) {
     if (is_external(l, s)) continue;

@@ -139,8 +139,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 }
 
 // The text with the k-th value (from 1) of the line of quantity `name` replaced by `value`.
-std::string with_value(std::string text, const std::string& name, int k,
-                       const std::string& value) {
+std::string with_value(std::string text, const std::string& name, int k, const std::string& value) {
   std::size_t at = text.find("\n" + name + " ");
   EXPECT_NE(at, std::string::npos) << name;
   at += name.size() + 2;
@@ -212,12 +211,10 @@ TEST(Restart, HostileFilesAreRefusedAndChangeNothing) {
       {"too many links",
        [](auto& t) { return resealed(replaced(t, "\nlinks 2\n", "\nlinks 61\n")); },
        "15:1: error: links is 61, above the capacity of 60 links (maxlinks)"},
-      {"a link from no node",
-       [](auto& t) { return resealed(with_value(t, "from", 2, "9")); },
+      {"a link from no node", [](auto& t) { return resealed(with_value(t, "from", 2, "9")); },
        located_at(good, "from") +
            "link 2: 'from' 9 names no node; the network has nodes 1 to 3 ('nvols')"},
-      {"a link to no node",
-       [](auto& t) { return resealed(with_value(t, "tooo", 1, "0")); },
+      {"a link to no node", [](auto& t) { return resealed(with_value(t, "tooo", 1, "0")); },
        located_at(good, "tooo") +
            "link 1: 'tooo' 0 names no node; the network has nodes 1 to 3 ('nvols')"},
       {"an open link without area",
@@ -233,15 +230,13 @@ TEST(Restart, HostileFilesAreRefusedAndChangeNothing) {
        },
        located_at(good, "from") +
            "link 2: nodes 2 and 9 are 7 apart, a half bandwidth of 8, above the limit of 7"},
-      {"a volume no deck gives",
-       [](auto& t) { return resealed(with_value(t, "vol", 2, "inf")); },
+      {"a volume no deck gives", [](auto& t) { return resealed(with_value(t, "vol", 2, "inf")); },
        located_at(good, "vol") +
            "vol of node 2 is inf: a deck gives a finite number, and no run makes it another"},
       {"a loss coefficient no deck gives",
        [](auto& t) { return resealed(with_value(t, "xk", 2, "-inf")); },
        located_at(good, "xk") + "xk of link 2 is -inf"},
-      {"another gravity",
-       [](auto& t) { return resealed(with_value(t, "gc", 1, "0x1p+0")); },
+      {"another gravity", [](auto& t) { return resealed(with_value(t, "gc", 1, "0x1p+0")); },
        located_at(good, "gc") + "gc is 1: the input phase sets it to 32.2"},
       {"a scheduled quantity no schedule has",
        [](auto& t) { return resealed(replaced(t, "\nscheduled q_2\n", "\nscheduled bogus_7\n")); },
@@ -306,17 +301,16 @@ TEST(Restart, WhatADeckMayHoldIsAccepted) {
     const char* what;
     std::string text;
   } cases[] = {
-      {"negative counts",
-       replaced(replaced(replaced(good, "\nnvols 3\n", "\nnvols -1\n"), "\nlinks 2\n",
-                         "\nlinks -2\n"),
-                "\nscheduled q_2\n", "\nscheduled\n")},
+      {"negative counts", replaced(replaced(replaced(good, "\nnvols 3\n", "\nnvols -1\n"),
+                                            "\nlinks 2\n", "\nlinks -2\n"),
+                                   "\nscheduled q_2\n", "\nscheduled\n")},
       {"a closed link without area or inertia",
        with_value(with_value(with_value(good, "rlink", 1, "0x0p+0"), "xa", 1, "0x0p+0"), "xi", 1,
                   "0x0p+0")},
-      {"a boundary flag of 7", replaced(with_value(good, "ipf", 2, "7"), "\nscheduled q_2\n",
-                                        "\nscheduled\n")},
-      {"a state the run computed", with_value(with_value(good, "pvol", 2, "inf"), "wlink", 1,
-                                              "-inf")},
+      {"a boundary flag of 7",
+       replaced(with_value(good, "ipf", 2, "7"), "\nscheduled q_2\n", "\nscheduled\n")},
+      {"a state the run computed",
+       with_value(with_value(good, "pvol", 2, "inf"), "wlink", 1, "-inf")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

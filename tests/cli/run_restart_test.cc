@@ -360,23 +360,25 @@ TEST(RunRestart, AContinuationWithoutItsScheduleSaysWhatStaysHeld) {
   ASSERT_GT(rlink_1, 0.1f);  // the valve is closing, not shut
   Files continued = inputs;
   continued["shut.cvr"] = file;
-  const std::vector<std::string> rest = {"run",  "--restart", "shut.cvr", "--steps",
-                                         "3",    "--dt",      "0.01",     "--no-summary"};
+  const std::vector<std::string> rest = {"run", "--restart", "shut.cvr", "--steps",
+                                         "3",   "--dt",      "0.01",     "--no-summary"};
 
   const Ran without = run_in(continued, rest);
   EXPECT_EQ(without.status, exit_normal);
   EXPECT_EQ(without.errors,
             "cvsim run: warning: shut.cvr was saved by a run whose schedule set rlink_1; without "
             "--schedule it stays at its last value, rlink_1 = " +
-                last + ", at every step: name a schedule that sets it to go on as that run would\n");
+                last +
+                ", at every step: name a schedule that sets it to go on as that run would\n");
   const Ran other = run_in(continued, joined(rest, {"--schedule", "q.csv"}));
   EXPECT_EQ(other.status, exit_normal);
-  EXPECT_EQ(other.errors, "cvsim run: warning: shut.cvr was saved by a run whose schedule set "
-                          "rlink_1, which q.csv does not set; it stays at its last value, "
-                          "rlink_1 = " +
-                              last +
-                              ", at every step: name a schedule that sets it to go on as that "
-                              "run would\n");
+  EXPECT_EQ(other.errors,
+            "cvsim run: warning: shut.cvr was saved by a run whose schedule set "
+            "rlink_1, which q.csv does not set; it stays at its last value, "
+            "rlink_1 = " +
+                last +
+                ", at every step: name a schedule that sets it to go on as that "
+                "run would\n");
   const Ran with = run_in(continued, joined(rest, {"--schedule", "valve-shut.csv"}));
   EXPECT_EQ(with.status, exit_normal);
   EXPECT_EQ(with.errors, "");
@@ -404,8 +406,9 @@ TEST(RunRestart, ANaNPivotIsSaidToBeNoNumber) {
   EXPECT_TRUE(first.starts_with(
       "cvsim run: singular pressure system in step 1 of batch 1 (step 1 of the run, t = "))
       << first;
-  EXPECT_TRUE(first.ends_with(" s): the pivot of row 1, the equation of node 1, is not a number "
-                              "(NaN)"))
+  EXPECT_TRUE(
+      first.ends_with(" s): the pivot of row 1, the equation of node 1, is not a number "
+                      "(NaN)"))
       << first;
 }
 
@@ -608,7 +611,9 @@ TEST(RunRestart, ASaveTargetThatIsNoRegularFileIsRefused) {
        {"d.deck", "--save", "gone.cvr", "--overwrite"},
        "gone.cvr: error: is a symbolic link (to nowhere.cvr)" + tail},
       {"a FIFO", {"d.deck", "--save", "f.cvr", "--overwrite"}, "f.cvr: error: is a FIFO" + tail},
-      {"a socket", {"d.deck", "--save", "s.cvr", "--overwrite"}, "s.cvr: error: is a socket" + tail},
+      {"a socket",
+       {"d.deck", "--save", "s.cvr", "--overwrite"},
+       "s.cvr: error: is a socket" + tail},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

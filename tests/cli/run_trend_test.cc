@@ -88,9 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A trend into a FIFO a user made is streamed into it: written, never moved over, so that the
 // FIFO stays and its reader gets the rows a regular file of that name would hold.
 TEST(RunTrend, AFifoIsWrittenNotReplaced) {
-  const std::vector<std::string> run = {"run",  "pot.deck", "--steps", "4",   "--dt",
-                                        "0.01", "--print",  "2",       "--dir", "out",
-                                        "--trend"};
+  const std::vector<std::string> run = {"run",     "pot.deck", "--steps", "4",   "--dt",   "0.01",
+                                        "--print", "2",        "--dir",   "out", "--trend"};
   std::string written;
   {
     Sandbox sb;
@@ -131,8 +130,8 @@ TEST(RunTrend, AReportThatReachedCvOutHasItsRow) {
     sb.write_file("pot.deck", heated_pot);
     const int err = ::open(".stderr", O_WRONLY | O_TRUNC);
     reset_run_state(0, full, err);
-    std::vector<std::string> args = {"run",     "pot.deck", "--steps", "500",  "--dt",
-                                     "0.01",    "--print",  "1",       "--trend", "t.csv"};
+    std::vector<std::string> args = {"run",  "pot.deck", "--steps", "500",     "--dt",
+                                     "0.01", "--print",  "1",       "--trend", "t.csv"};
     if (*every != '\0') args.insert(args.end(), {"--every", every});
     EXPECT_EQ(run_command(args), exit_io_error);
     ::close(full);

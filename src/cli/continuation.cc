@@ -9,6 +9,7 @@
 #include "cli/network_check.h"
 #include "cli/run_files.h"
 #include "cli/save_restart.h"
+#include "cli/shortest_decimal.h"
 #include "input/cvi.h"
 #include "input/cvi_vars.h"
 #include "input/deck_selection.h"
@@ -74,6 +75,39 @@ void start_from_deck(const RunRequest& request, const RunFiles& files, RunSource
   }
 }
 
+// "a", "a and b", "a, b and c"
+std::string listed(const std::vector<std::string>& items) {
+  std::string text;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (k > 0) text += k + 1 == items.size() ? " and " : ", ";
+    text += items[k];
+  }
+  return text;
+}
+
+// The quantities the saved run scheduled and this run's schedule does not set keep their last
+// values at every step: a transient other than the saved run's, which nothing else would show.
+// Said on standard error once the run is known to go ahead, before its first step.
+void warn_unscheduled(const RunRequest& request, const RunSources& sources) {
+  const std::vector<std::string> now = column_names(sources.schedule);
+  std::vector<std::string> held, values;
+  for (const std::string& name : sources.saved.scheduled) {
+    if (std::find(now.begin(), now.end(), name) != now.end()) continue;
+    held.push_back(name);
+    values.push_back(name + " = " + shortest_decimal(scheduled_cell(name)));
+  }
+  if (held.empty()) return;
+  const bool one = held.size() == 1;
+  const std::string unset = request.schedule.empty()
+                                ? "; without --schedule "
+                                : ", which " + request.schedule + " does not set; ";
+  write_error_text("cvsim run: warning: " + request.restart +
+                   " was saved by a run whose schedule set " + listed(held) + unset +
+                   (one ? "it stays at its last value, " : "they stay at their last values, ") +
+                   listed(values) + ", at every step: name a schedule that sets " +
+                   (one ? "it" : "them") + " to go on as that run would\n");
+}
+
 void start_from_restart(const RunRequest& request, const RunFiles& files, RunSources& sources,
                         Trend& trend) {
   refuse_if(load_restart(request.restart, sources.saved));
@@ -81,6 +115,7 @@ void start_from_restart(const RunRequest& request, const RunFiles& files, RunSou
   if (!request.deck.empty()) check_deck(request, sources);
   connect_report(files, trend, request.every);
   if (trend.is_open()) trend.go_on();
+  warn_unscheduled(request, sources);
 }
 
 }  // namespace

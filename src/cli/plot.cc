@@ -86,14 +86,13 @@ bool select_ids(const std::vector<int>& have, const std::string& option, const c
     ids = have;
     return true;
   }
-  if (!parse_id_list(option, ids, error)) {
-    error = std::string("cvsim plot: ") + flag + ": " + error;
+  if (!parse_id_list(option, what, ids, error)) {
+    error = std::string(flag) + ": " + error;
     return false;
   }
   for (int id : ids) {
     if (std::binary_search(have.begin(), have.end(), id)) continue;
-    error = std::string("cvsim plot: ") + flag + ": the trend has no " + what + " " +
-            std::to_string(id) +
+    error = std::string(flag) + ": the trend has no " + what + " " + std::to_string(id) +
             (have.empty() ? std::string(" (it has none)")
                           : " (it has " + std::string(what) + "s " + ranges_text(have) + ")");
     return false;
@@ -203,13 +202,40 @@ std::string data_name(const fs::path& trend, const fs::path& folder) {
   return rel.empty() ? t.string() : rel.string();
 }
 
+// "0.5" for a time of the trend: the shortest text that reads back to it.
+std::string time_text(double t) {
+  char buf[32];
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, t).ptr);
+}
+
+// A picture against time needs two times: a trend whose rows are all at one time (a run
+// without a step report after its initial row, time standing still) has nothing to draw, and
+// gnuplot would draw empty pictures with a warning of an empty range. Empty, or why not.
+std::string nothing_over_time(const TrendTable& table, const std::string& trend) {
+  const std::vector<double>& times = table.columns[std::size_t(table.column("time_s"))];
+  double lo = INFINITY, hi = -INFINITY;
+  for (double t : times) {
+    if (!std::isfinite(t)) continue;
+    lo = std::min(lo, t);
+    hi = std::max(hi, t);
+  }
+  if (lo < hi) return {};
+  const std::string rows = times.size() == 1
+                               ? "the trend has one row, "
+                               : "the trend's " + std::to_string(times.size()) + " rows are all ";
+  const std::string at = lo > hi ? "without a finite time" : "at t = " + time_text(lo) + " s";
+  return trend + ": error: " + rows + at +
+         ": nothing to draw over time (a run writes a row at each step report, or every K-th "
+         "step with --every K)";
+}
+
 // The trend read back and the nodes and links the options pick; 0, or the exit status.
 int read_and_select(const PlotOptions& o, TrendTable& table, std::vector<int>& nodes,
-                    std::vector<int>& links, std::ostream& err) {
+                    std::vector<int>& links, std::ostream& err, std::string& usage_error) {
   std::string error, quoted;
   if (!gnuplot_quoted(o.trend, quoted)) {
-    err << "cvsim plot: the trend's name '" << o.trend
-        << "' holds a control character, which a gnuplot script cannot name\n";
+    usage_error = "the trend's name '" + o.trend +
+                  "' holds a control character, which a gnuplot script cannot name";
     return exit_plot_usage;
   }
   if (!read_trend(o.trend, table, error)) {
@@ -218,15 +244,15 @@ int read_and_select(const PlotOptions& o, TrendTable& table, std::vector<int>& n
   }
   if (!select_ids(ids_of(table, pressure), o.nodes, "--nodes", "node", nodes, error) ||
       !select_ids(ids_of(table, flow), o.links, "--links", "link", links, error)) {
-    err << error << "\n";
+    usage_error = error;
     return exit_plot_usage;
   }
   return 0;
 }
 
 // Makes the pictures' folder and names the trend from there, in `data`; 0, or the exit status.
-int make_folder(const fs::path& trend, const fs::path& folder, std::string& data,
-                std::ostream& err) {
+int make_folder(const fs::path& trend, const fs::path& folder, std::string& data, std::ostream& err,
+                std::string& usage_error) {
   std::error_code e;
   fs::create_directories(folder, e);
   if (e) {
@@ -237,8 +263,8 @@ int make_folder(const fs::path& trend, const fs::path& folder, std::string& data
   data = data_name(trend, folder);
   std::string quoted;
   if (gnuplot_quoted(data, quoted)) return 0;
-  err << "cvsim plot: the trend's name from '" << folder.string() << "', '" << data
-      << "', holds a control character, which a gnuplot script cannot name\n";
+  usage_error = "the trend's name from '" + folder.string() + "', '" + data +
+                "', holds a control character, which a gnuplot script cannot name";
   return exit_plot_usage;
 }
 
@@ -268,10 +294,10 @@ int draw(const std::vector<PlotPage>& pages, const fs::path& folder, const PlotO
 
 }  // namespace
 
-int plot(const PlotOptions& o, std::ostream& out, std::ostream& err) {
+int plot(const PlotOptions& o, std::ostream& out, std::ostream& err, std::string& usage_error) {
   TrendTable table;
   std::vector<int> nodes, links;
-  if (const int status = read_and_select(o, table, nodes, links, err); status != 0) {
+  if (const int status = read_and_select(o, table, nodes, links, err, usage_error); status != 0) {
     return status;
   }
   const fs::path trend(o.trend);
@@ -280,11 +306,17 @@ int plot(const PlotOptions& o, std::ostream& out, std::ostream& err) {
     err << "cvsim plot: '" << o.trend << "' has no node or link columns: nothing to draw\n";
     return exit_plot_failed;
   }
+  if (const std::string why = nothing_over_time(table, o.trend); !why.empty()) {
+    err << why << "\n";
+    return exit_plot_failed;
+  }
   const fs::path folder = !o.out.empty()            ? fs::path(o.out)
                           : trend.has_parent_path() ? trend.parent_path()
                                                     : fs::path(".");
   std::string data;
-  if (const int status = make_folder(trend, folder, data, err); status != 0) return status;
+  if (const int status = make_folder(trend, folder, data, err, usage_error); status != 0) {
+    return status;
+  }
   for (const PlotPage& page : pages) {
     std::string error;
     if (!write_text(folder / (page.name + ".gp"), gnuplot_script(page, data, o.svg), error)) {
@@ -295,24 +327,48 @@ int plot(const PlotOptions& o, std::ostream& out, std::ostream& err) {
   return draw(pages, folder, o, out, err);
 }
 
-bool parse_id_list(std::string_view text, std::vector<int>& ids, std::string& error) {
+namespace {
+
+// What is wrong with one item of a list, a number or a range "a-b"; empty when nothing is.
+std::string item_problem(std::string_view item, const char* what, int& a, int& b) {
+  const std::string quoted = "'" + std::string(item) + "'";
+  const std::size_t dash = item.find('-', 1);
+  const std::string_view first = item.substr(0, dash);
+  const std::string_view last = dash == std::string_view::npos ? first : item.substr(dash + 1);
+  const auto ra = std::from_chars(first.data(), first.data() + first.size(), a);
+  const auto rb = std::from_chars(last.data(), last.data() + last.size(), b);
+  if (item.empty() || ra.ec != std::errc{} || ra.ptr != first.data() + first.size() ||
+      rb.ec != std::errc{} || rb.ptr != last.data() + last.size()) {
+    return quoted + " is not a number or a range such as 5-8";
+  }
+  const std::string whats = std::string(what) + "s";
+  if (a < 1) {
+    return quoted +
+           (first == last ? " is no " + std::string(what) + " number" : " starts below 1") + ": " +
+           whats + " are numbered from 1";
+  }
+  if (b < a) {
+    return quoted + " runs backwards: write it " + std::to_string(b) + "-" + std::to_string(a);
+  }
+  if (b - a >= max_range) {
+    return quoted + " spans more than " + std::to_string(max_range) + " " + whats +
+           ", far more than a network has";
+  }
+  return {};
+}
+
+}  // namespace
+
+bool parse_id_list(std::string_view text, const char* what, std::vector<int>& ids,
+                   std::string& error) {
   ids.clear();
   std::size_t k = 0;
   for (;;) {
     const std::size_t end = std::min(text.find(',', k), text.size());
     const std::string_view item = text.substr(k, end - k);
-    const std::size_t dash = item.find('-', 1);
-    const std::string_view first = item.substr(0, dash);
-    const std::string_view last = dash == std::string_view::npos ? first : item.substr(dash + 1);
     int a = 0, b = 0;
-    const auto ra = std::from_chars(first.data(), first.data() + first.size(), a);
-    const auto rb = std::from_chars(last.data(), last.data() + last.size(), b);
-    if (item.empty() || ra.ec != std::errc{} || ra.ptr != first.data() + first.size() ||
-        rb.ec != std::errc{} || rb.ptr != last.data() + last.size() || a < 1 || b < a ||
-        b - a >= max_range) {
-      error.assign(1, '\'').append(item).append("' is not a number or a range such as 5-8");
-      return false;
-    }
+    error = item_problem(item, what, a, b);
+    if (!error.empty()) return false;
     for (int id = a; id <= b; ++id) ids.push_back(id);
     if (end == text.size()) break;
     k = end + 1;

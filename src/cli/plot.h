@@ -31,11 +31,16 @@ struct PlotOptions {
 };
 
 // Draws the pictures; each picture's name goes on `out`, each problem on `err`. Returns the
-// exit status.
-int plot(const PlotOptions& options, std::ostream& out, std::ostream& err);
+// exit status. A usage error found only once the trend is read (a --nodes or --links list
+// naming what the trend does not have, a trend's name a gnuplot script cannot hold) is not
+// written to `err`: plot returns exit_plot_usage with its words in `usage_error`, for the
+// command line to report as it reports every usage error, with the usage line.
+int plot(const PlotOptions& options, std::ostream& out, std::ostream& err,
+         std::string& usage_error);
 
-// Reads a list of numbers and ranges, "1,3,5-8", into ascending ids without repeats. False
-// with a message when it is not such a list.
-bool parse_id_list(std::string_view text, std::vector<int>& ids, std::string& error);
+// Reads a list of numbers and ranges of nodes or links (`what`, "node" or "link"), "1,3,5-8",
+// into ascending ids without repeats. False with a message when it is not such a list.
+bool parse_id_list(std::string_view text, const char* what, std::vector<int>& ids,
+                   std::string& error);
 
 }  // namespace cvsim

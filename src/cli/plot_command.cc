@@ -28,12 +28,16 @@ constexpr const char* plot_footer =
     "Example:\n"
     "  cvsim plot out/trend.csv --out out/plots --nodes 1-3";
 
-// A --nodes or --links value must read as a list; whether the trend has those ids is seen
-// only once the trend is read.
-std::string not_a_list(std::string& text) {
-  std::vector<int> ids;
-  std::string error;
-  return parse_id_list(text, ids, error) ? std::string() : error;
+// A --nodes or --links value must read as a list of nodes or links (`what`); whether the trend
+// has those ids is seen only once the trend is read.
+CLI::Validator list_of(const char* what) {
+  return CLI::Validator(
+      [what](std::string& text) {
+        std::vector<int> ids;
+        std::string error;
+        return parse_id_list(text, what, ids, error) ? std::string() : error;
+      },
+      "");
 }
 
 }  // namespace
@@ -44,22 +48,28 @@ void add_plot_command(CLI::App& app, int& status) {
   set_usage(*plot_app, "cvsim plot TREND [--out DIR] [--nodes LIST] [--links LIST] [--svg]");
   plot_app->footer(plot_footer);
   auto o = std::make_shared<PlotOptions>();
-  const CLI::Validator list(not_a_list, "");
   plot_app->add_option("TREND", o->trend, "The trend file that cvsim run --trend wrote")
       ->required()
       ->type_name("");
-  plot_app
-      ->add_option("--out", o->out,
-                   "Folder of the pictures and scripts (default: the trend's; made if missing)")
+  takes_one(plot_app->add_option(
+                "--out", o->out,
+                "Folder of the pictures and scripts (default: the trend's; made if missing)"))
       ->type_name("DIR");
-  plot_app->add_option("--nodes", o->nodes, "Only these nodes, e.g. 1,3,5-8 (default: all)")
+  takes_one(
+      plot_app->add_option("--nodes", o->nodes, "Only these nodes, e.g. 1,3,5-8 (default: all)"))
       ->type_name("LIST")
-      ->check(list);
-  plot_app->add_option("--links", o->links, "Only these links (default: all)")
+      ->check(list_of("node"));
+  takes_one(plot_app->add_option("--links", o->links, "Only these links (default: all)"))
       ->type_name("LIST")
-      ->check(list);
+      ->check(list_of("link"));
   plot_app->add_flag("--svg", o->svg, "An SVG beside each PNG");
-  plot_app->callback([&status, o] { status = plot(*o, std::cout, std::cerr); });
+  plot_app->callback([&status, o, plot_app] {
+    refuse_repeated(*plot_app);
+    std::string usage_error;
+    status = plot(*o, std::cout, std::cerr, usage_error);
+    // Reported by the command line as every usage error is: with the usage line, status 64.
+    if (status == exit_plot_usage) throw CLI::ValidationError(usage_error);
+  });
 }
 
 }  // namespace cvsim

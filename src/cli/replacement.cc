@@ -51,6 +51,21 @@ bool made_with(const std::string& folder, const std::string& dir) {
   return std::mismatch(f.begin(), f_end, d.begin(), d.end()).first == f_end;
 }
 
+std::string special_file(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  if (S_ISLNK(st.st_mode)) {
+    std::error_code e;
+    const fs::path to = fs::read_symlink(path, e);
+    return e ? "a symbolic link" : "a symbolic link (to " + to.string() + ")";
+  }
+  if (S_ISFIFO(st.st_mode)) return "a FIFO";
+  if (S_ISCHR(st.st_mode)) return "a character device";
+  if (S_ISBLK(st.st_mode)) return "a block device";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return {};
+}
+
 Replacement::~Replacement() {
   remove_temporary();
 }

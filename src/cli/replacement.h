@@ -14,6 +14,14 @@ std::string folder_of(const std::string& path);
 // `dir` or one of the folders above it. False for an empty `dir`, which the run does not make.
 bool made_with(const std::string& folder, const std::string& dir);
 
+// What the name `path` itself is (a symbolic link is not followed) when a file moved onto it
+// would replace something a user made that is not a plain file: "a symbolic link" (the move
+// replaces the link and leaves the file it names as it was), "a FIFO", "a character device",
+// "a block device", "a socket" (each would become a plain file). Empty for a regular file, a
+// folder (which no move replaces; the callers refuse it in words of their own) and a name not
+// there.
+std::string special_file(const std::string& path);
+
 class Replacement {
  public:
   Replacement() = default;

@@ -12,12 +12,19 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <tuple>
 #include <type_traits>
 
 #include "cli/real_bits.h"
+#include "cli/schedule.h"
+#include "cli/shortest_decimal.h"
 #include "cli/version.h"
 #include "input/cvi_vars.h"
+#include "input/deck_messages.h"
+#include "input/deck_reader.h"
+#include "input/deck_rules.h"
 
 namespace cvsim {
 namespace {
@@ -382,6 +389,7 @@ class Reader {
   void words(const char* name, std::vector<std::string>& w) {
     if (!open(name)) return;
     for (std::string_view t; token(t);) w.emplace_back(t);
+    remember(name);
   }
 
   // The line a quantity stood on, for the checks made after the whole file is read.
@@ -482,27 +490,82 @@ void check_writer(Reader& r) {
   }
 }
 
-// What the step relies on and the input phase guarantees: sizes within the store and link
-// ends naming nodes of the network. Checked so that no file, however made, can send the step
-// outside its arrays.
-void check_network(Reader& r, const Store& s, const std::string& name) {
-  auto fail = [&](const char* field, const std::string& what) {
+// A value that only the deck gives and only a schedule changes (to one of its finite values)
+// is a finite number: the deck reader refuses any other. `what` names the element ("node").
+template <int N>
+void check_finite(const Array<real, N>& a, int count, const char* field, const char* what,
+                  const std::function<void(const char*, const std::string&)>& fail) {
+  for (int i = 1; i <= std::min(count, N); ++i) {
+    if (std::isfinite(a(i))) continue;
+    fail(field, std::string(field) + " of " + what + " " + std::to_string(i) + " is " +
+                    shortest_decimal(a(i)) +
+                    ": a deck gives a finite number, and no run makes it another");
+    return;
+  }
+}
+
+// The network of a restart file must be one the deck reader accepts: the deck rules the input
+// phase applies (input/deck_rules.h), in their words (input/deck_messages.h), so that no file,
+// however made, sends the step outside its arrays or into what a deck may not hold, an open
+// link without the area or inertia it divides by. Counts below 0 pass, as in a deck (a
+// network of no nodes). Then the values only the deck gives, what the input phase sets alike
+// for every deck, and the scheduled quantities: columns a schedule for this network could
+// have. Values of the state are not checked: a NaN or an infinity the run computed is what it
+// computed.
+void check_network(Reader& r, const Store& s, const RestartInfo& pos, const std::string& name) {
+  namespace dm = deck_messages;
+  const std::function<void(const char*, const std::string&)> fail = [&](const char* field,
+                                                                        const std::string& what) {
     if (!r.problem) r.problem = located_problem(name, r.line_of(field), 1, what);
   };
-  if (s.nvols < 0 || s.nvols > maxnodes) {
-    fail("nvols", "nvols is " + std::to_string(s.nvols) + ": a network has 0 to " +
-                      std::to_string(maxnodes) + " nodes");
+  if (!fits_store(s.nvols, maxnodes)) {
+    fail("nvols", "nvols is " + std::to_string(s.nvols) + ", above the capacity of " +
+                      std::to_string(maxnodes) + " nodes (maxnodes)");
   }
-  if (s.links < 0 || s.links > maxlinks) {
-    fail("links", "links is " + std::to_string(s.links) + ": a network has 0 to " +
-                      std::to_string(maxlinks) + " links");
+  if (!fits_store(s.links, maxlinks)) {
+    fail("links", "links is " + std::to_string(s.links) + ", above the capacity of " +
+                      std::to_string(maxlinks) + " links (maxlinks)");
   }
   for (int l = 1; l <= s.links && !r.problem; ++l) {
     for (const auto& [field, end] : {std::pair{"from", s.from(l)}, std::pair{"tooo", s.tooo(l)}}) {
-      if (end < 1 || end > s.nvols) {
-        fail(field, std::string(field) + ": link " + std::to_string(l) + " names node " +
-                        std::to_string(end) + ", which is not in the network");
-      }
+      if (!names_node(end, s)) fail(field, dm::names_no_node(l, field, end, s.nvols));
+    }
+  }
+  for (int l = 1; l <= s.links && !r.problem; ++l) {
+    if (!lacks_area_or_inertia(l, s)) continue;
+    const bool area = s.xa(l) == 0.0f;
+    fail(area ? "xa" : "xi",
+         dm::open_link_needs(l, area ? "xa" : "xi", area ? "an area" : "an inertia", s.rlink(l)));
+  }
+  for (int l = 1; l <= s.links && !r.problem; ++l) {
+    if (is_external(l, s)) continue;
+    const int hbw = int(link_half_bandwidth(l, s));
+    if (above_half_bandwidth(hbw)) {
+      fail("from", dm::too_wide(l, s.from(l), s.tooo(l), hbw, max_half_bandwidth));
+    }
+  }
+  if (r.problem) return;
+  for (const auto& [field, a] : {std::pair{"vol", &s.vol}, std::pair{"avol", &s.avol},
+                                 std::pair{"zvol", &s.zvol}, std::pair{"qvol", &s.qvol}}) {
+    check_finite(*a, s.nvols, field, "node", fail);
+  }
+  for (const auto& [field, a] : {std::pair{"rlink", &s.rlink}, std::pair{"xk", &s.xk},
+                                 std::pair{"xa", &s.xa}, std::pair{"xi", &s.xi}}) {
+    check_finite(*a, s.links, field, "link", fail);
+  }
+  for (const auto& [field, value, deck] :
+       {std::tuple{"gc", s.gc, deck_gc}, std::tuple{"pconv", s.pconv, deck_pconv}}) {
+    if (same_bits(value, deck)) continue;
+    fail(field, std::string(field) + " is " + shortest_decimal(value) +
+                    ": the input phase sets it to " + shortest_decimal(deck) + " for every deck");
+  }
+  for (std::size_t k = 0; k < pos.scheduled.size() && !r.problem; ++k) {
+    const std::string& column = pos.scheduled[k];
+    if (std::find(pos.scheduled.begin(), pos.scheduled.begin() + long(k), column) !=
+        pos.scheduled.begin() + long(k)) {
+      fail("scheduled", "scheduled: '" + column + "' is listed twice");
+    } else if (auto what = scheduled_name_problem(column, s)) {
+      fail("scheduled", "scheduled: " + *what);
     }
   }
 }
@@ -532,7 +595,7 @@ std::optional<FileProblem> read_restart(std::string_view text, const std::string
            "steps is " + std::to_string(pos.steps) + ": a restart file holds 0 to " +
                std::to_string(max_saved_steps) + " steps");
   }
-  if (!r.problem) check_network(r, s, name);
+  if (!r.problem) check_network(r, s, pos, name);
   if (r.problem) return r.problem;
   store = s;
   cvi_vars = c;

@@ -155,8 +155,9 @@ void add_options(CLI::App& run, RunOptions& o) {
   o.dt_option = add_batch_option(run, "--dt", o.dt, "S", "The batch's time step, s");
   o.print_option = add_batch_option(run, "--print", o.print, "M",
                                     "The batch's print interval, steps (default: the deck's)");
-  run.add_option("--dir", o.request.dir,
-                 "Folder for cv.out and cv.set (default: the current one; made if missing)")
+  takes_one(run.add_option("--dir", o.request.dir,
+                           "Folder for cv.out and cv.set (default: the current one; made if "
+                           "missing)"))
       ->type_name("DIR");
   for (const auto& [name, into, help] :
        {std::tuple{"--save", &o.request.save,
@@ -165,15 +166,18 @@ void add_options(CLI::App& run, RunOptions& o) {
                    "Go on from the run saved in FILE; DECK is then not needed"},
         std::tuple{"--schedule", &o.request.schedule,
                    "Set boundary values at every step from the table (CSV) in FILE"}}) {
-    run.add_option(name, *into, help)->type_name("FILE");
+    takes_one(run.add_option(name, *into, help))->type_name("FILE");
   }
   CLI::Option* trend =
-      run.add_option("--trend", o.request.trend,
-                     "Write the run's history to FILE as CSV: the initial state and each "
-                     "reported step")
+      takes_one(run.add_option("--trend", o.request.trend,
+                               "Write the run's history to FILE as CSV: the initial state and "
+                               "each reported step"))
           ->type_name("FILE");
-  run.add_option("--every", o.every, "With --trend: a row every K-th step instead")
+  // The option text replaces CLI11's "Needs: --trend" after the name in the help, which the
+  // description says in words.
+  takes_one(run.add_option("--every", o.every, "With --trend: a row every K-th step instead"))
       ->type_name("K")
+      ->option_text("K")
       ->needs(trend);
   run.add_flag("--overwrite", o.request.overwrite,
                "Replace a cv.set or a --save file left by an earlier run");
@@ -193,6 +197,7 @@ void add_run_command(CLI::App& app, int& status) {
   auto options = std::make_shared<RunOptions>();
   add_options(*run, *options);
   run->callback([&status, options, run] {
+    refuse_repeated(*run);
     RunRequest request = options->request;
     if (request.deck.empty() && request.restart.empty()) {
       throw CLI::RequiredError("DECK is required, or --restart FILE",

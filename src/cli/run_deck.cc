@@ -134,6 +134,12 @@ int run_deck(const RunRequest& request) {
   if (stepping) {
     if (w.at.batch > 0 && !completed) note_batch_end(w.figures);
     w.figures.end_mass = network_mass();
+    // A step report that could not be written ends the run inside its step, past the point
+    // after the step where the trend takes its row: the trend takes it now.
+    if (!completed && w.at.run_step > 0 &&
+        !trend.after_ended_step(w.steps_before + w.at.run_step)) {
+      e.output_failed();
+    }
   }
   w.progress.clear();
   std::string message;

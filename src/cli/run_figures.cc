@@ -79,8 +79,7 @@ void note_step(RunFigures& f, std::int64_t step) {
       f.smallest = {p, i, f.last};
     }
     const real h = s.hvol(i);
-    // Not within, so that a NaN enthalpy counts as outside.
-    if (!(h >= fit_enthalpy_low && h <= fit_enthalpy_high)) note_outside(f, i, step);
+    if (enthalpy_outside_fits(h)) note_outside(f, i, step);
   }
   if (run_notes.pressures_limited != f.limits_seen) note_limits(f, step);
   if (run_notes.asterisk_fields != f.asterisks_seen) {

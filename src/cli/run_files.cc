@@ -85,6 +85,13 @@ bool check_old_settings(const RunFiles& f, bool overwrite) {
   if (cvi_vars.iset != 1 || ::lstat(f.settings.c_str(), &st) != 0) return false;
   if (S_ISDIR(st.st_mode))
     refuse_run(f.settings + " is a folder; the deck asks for a file of that name");
+  // Neither written through (a console run would not) nor, with --overwrite, moved over.
+  if (const std::string kind = special_file(f.settings); !kind.empty()) {
+    refuse_run(f.settings + " is " + kind +
+                   "; the deck asks for a settings dump of that name, a regular file: remove " +
+                   "it or choose another --dir",
+               exit_usage);
+  }
   if (overwrite) return true;
   refuse_run(f.settings + " exists, left by an earlier run, and the deck asks for a new one; " +
              "--overwrite replaces it");

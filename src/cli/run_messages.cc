@@ -1,6 +1,7 @@
 // The messages of a command-line run that ends other than normally.
 #include "cli/run_messages.h"
 
+#include <cmath>
 #include <vector>
 
 #include "cli/shortest_decimal.h"
@@ -59,9 +60,13 @@ std::string rejected_deck_message(const std::string& deck, std::string_view cons
 
 std::string singular_message(const RunPosition& at) {
   const int row = run_notes.singular_row;
+  // A NaN fails the pivot test too, but is no small number: it says that a value of the
+  // system was not a number before the solve.
+  const char* pivot =
+      std::isnan(run_notes.singular_pivot) ? "is not a number (NaN)" : "is 1.0e-05 or less";
   std::string text = "cvsim run: singular pressure system in " + step_of(at) +
                      ": the pivot of row " + std::to_string(row) + ", the equation of node " +
-                     std::to_string(row) + ", is 1.0e-05 or less\n";
+                     std::to_string(row) + ", " + pivot + "\n";
   if (row >= 1 && row <= store.nvols) {
     if (!(store.vol(row) > 0.0f)) {
       text += "  node " + std::to_string(row) +

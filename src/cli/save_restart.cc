@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/command_line.h"
 #include "cli/replacement.h"
 #include "textio/units.h"
 
@@ -34,6 +35,14 @@ bool write_durably(int fd, std::string_view text) {
 
 std::optional<FileProblem> check_save_target(const std::string& path, bool overwrite,
                                              const std::string& made_dir) {
+  // Said before --overwrite is looked at: the option would not make such a name a target.
+  if (const std::string kind = special_file(path); !kind.empty()) {
+    return file_problem(path,
+                        "is " + kind +
+                            "; a restart file is saved as a new regular file moved onto its "
+                            "name, which would replace it: name a regular file or a new one",
+                        exit_usage);
+  }
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode))

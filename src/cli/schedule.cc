@@ -7,21 +7,21 @@
 #include "cli/schedule.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 
 #include "cli/csv_fields.h"
 #include "cli/shortest_decimal.h"
+#include "input/deck_rules.h"
+#include "props/saturation.h"
+#include "props/single_phase.h"
 
 namespace cvsim {
 namespace {
 
 // A schedule is a table a person or a spreadsheet writes: a few thousand rows at the most.
 constexpr std::size_t max_schedule_bytes = std::size_t{64} << 20;
-
-// The pressures the saturation fits cover; the step limits every node pressure to them.
-constexpr real lowest_pressure = 1.0f;
-constexpr real highest_pressure = 3180.0f;
 
 // 'text' between single quotes, as messages show what they found. (Built by appending: GCC 12
 // warns, wrongly, of an overlapping copy in "'" + std::string(...) at -O2.)
@@ -48,6 +48,35 @@ std::optional<std::string> parse_number(std::string_view t, real& v) {
   if (res.ec != std::errc() || res.ptr != last) return quoted(t) + " is not a number";
   if (!std::isfinite(v)) return quoted(t) + " is not a finite number";
   return std::nullopt;
+}
+
+std::string unknown_column(std::string_view name) {
+  return "unknown column " + quoted(name) +
+         ": a column is p_N or h_N (pressure or enthalpy of node N), q_N (heat input of node N) "
+         "or rlink_N (area factor of link N)";
+}
+
+// p_N, h_N, q_N or rlink_N with N a whole number, into c's quantity, index and name; false for
+// any other name.
+bool parse_column_name(std::string_view name, ScheduleColumn& c) {
+  using Q = ScheduleColumn::Quantity;
+  const std::size_t under = name.find('_');
+  const std::string_view kind = name.substr(0, under);
+  const std::string_view number =
+      under == std::string_view::npos ? std::string_view() : name.substr(under + 1);
+  const char* last = number.data() + number.size();
+  const auto res = std::from_chars(number.data(), last, c.index);
+  const bool known = kind == "p" || kind == "h" || kind == "q" || kind == "rlink";
+  if (!known || number.empty() || res.ec != std::errc() || res.ptr != last ||
+      number.front() == '-') {
+    return false;
+  }
+  c.quantity = kind == "p"   ? Q::pressure
+               : kind == "h" ? Q::enthalpy
+               : kind == "q" ? Q::heat
+                             : Q::area_factor;
+  c.name = std::string(name);
+  return true;
 }
 
 // Reads and checks the file's lines one by one, keeping the first problem.
@@ -112,33 +141,11 @@ class ScheduleReader {
     ScheduleColumn c{};
     c.line = line_no_;
     c.column = f.column;
-    if (name_column(f, c)) out_.columns.push_back(c);
-  }
-
-  // p_N, h_N, q_N or rlink_N with N a whole number.
-  bool name_column(const CsvField& f, ScheduleColumn& c) {
-    using Q = ScheduleColumn::Quantity;
-    const std::string_view name = f.text;
-    const std::size_t under = name.find('_');
-    const std::string_view kind = name.substr(0, under);
-    const std::string_view number =
-        under == std::string_view::npos ? std::string_view() : name.substr(under + 1);
-    const char* last = number.data() + number.size();
-    const auto res = std::from_chars(number.data(), last, c.index);
-    const bool known = kind == "p" || kind == "h" || kind == "q" || kind == "rlink";
-    if (!known || number.empty() || res.ec != std::errc() || res.ptr != last ||
-        number.front() == '-') {
-      fail(f.column, "unknown column '" + std::string(f.text) +
-                         "': a column is p_N or h_N (pressure or enthalpy of node N), q_N (heat "
-                         "input of node N) or rlink_N (area factor of link N)");
-      return false;
+    if (parse_column_name(f.text, c)) {
+      out_.columns.push_back(c);
+    } else {
+      fail(f.column, unknown_column(f.text));
     }
-    c.quantity = kind == "p"   ? Q::pressure
-                 : kind == "h" ? Q::enthalpy
-                 : kind == "q" ? Q::heat
-                               : Q::area_factor;
-    c.name = std::string(f.text);
-    return true;
   }
 
   void row(const std::vector<CsvField>& fields) {
@@ -174,14 +181,26 @@ class ScheduleReader {
     return true;
   }
 
+  // "p_1: 5000 psia is outside 1 to 3180 psia, the range of the property fits"
+  bool outside_fits(const CsvField& f, const ScheduleColumn& c, real v, real low, real high,
+                    const char* unit) {
+    const std::string u = std::string(" ") + unit;
+    fail(f.column, c.name + ": " + shortest_decimal(v) + u + " is outside " +
+                       shortest_decimal(low) + " to " + shortest_decimal(high) + u +
+                       ", the range of the property fits");
+    return false;
+  }
+
   // Values no network could take as they are: a pressure outside the fits (the step would
-  // limit it), a negative area factor.
+  // limit it), an enthalpy outside them (the fits would extrapolate: below 0 Btu/lbm lies
+  // ice), a negative area factor.
   bool check_value(const CsvField& f, const ScheduleColumn& c, real v) {
     using Q = ScheduleColumn::Quantity;
-    if (c.quantity == Q::pressure && (v < lowest_pressure || v > highest_pressure)) {
-      fail(f.column, c.name + ": " + shortest_decimal(v) +
-                         " psia is outside 1 to 3180 psia, the range of the property fits");
-      return false;
+    if (c.quantity == Q::pressure && pressure_limited(v)) {
+      return outside_fits(f, c, v, lowest_pressure, highest_pressure, "psia");
+    }
+    if (c.quantity == Q::enthalpy && enthalpy_outside_fits(v)) {
+      return outside_fits(f, c, v, fit_enthalpy_low, fit_enthalpy_high, "Btu/lbm");
     }
     if (c.quantity == Q::area_factor && v < 0.0f) {
       fail(f.column, c.name + ": an area factor cannot be negative, found " + shortest_decimal(v));
@@ -198,9 +217,8 @@ class ScheduleReader {
 
 // The column's node or link must exist, and its quantity must be one the step takes from the
 // store rather than computes. Returns what is wrong, or nothing.
-std::optional<std::string> column_problem(const ScheduleColumn& c) {
+std::optional<std::string> column_problem(const ScheduleColumn& c, const Store& s) {
   using Q = ScheduleColumn::Quantity;
-  const Store& s = store;
   const std::string n = std::to_string(c.index);
   if (c.quantity == Q::area_factor) {
     if (c.index >= 1 && c.index <= s.links) return std::nullopt;
@@ -279,7 +297,9 @@ std::optional<FileProblem> read_schedule(std::string_view text, const std::strin
 std::optional<FileProblem> check_schedule(const Schedule& schedule, const std::string& name) {
   const std::size_t n = schedule.columns.size();
   for (const ScheduleColumn& c : schedule.columns) {
-    if (auto what = column_problem(c)) return located_problem(name, c.line, c.column, *what);
+    if (auto what = column_problem(c, store)) {
+      return located_problem(name, c.line, c.column, *what);
+    }
   }
   for (std::size_t k = 0; k < schedule.values.size(); ++k) {
     const ScheduleColumn& c = schedule.columns[k % n];
@@ -322,6 +342,20 @@ void apply_schedule(const Schedule& schedule, real t) {
       cell = double(v0) + (double(v1) - double(v0)) * share;
     }
   }
+}
+
+std::optional<std::string> scheduled_name_problem(std::string_view name, const Store& s) {
+  ScheduleColumn c{};
+  if (!parse_column_name(name, c)) return unknown_column(name);
+  return column_problem(c, s);
+}
+
+real& scheduled_cell(std::string_view name) {
+  ScheduleColumn c{};
+  const bool known = parse_column_name(name, c);
+  assert(known && !column_problem(c, store));
+  (void)known;
+  return cell_of(c);
 }
 
 std::vector<std::string> column_names(const Schedule& schedule) {

@@ -55,6 +55,16 @@ std::optional<FileProblem> check_schedule(const Schedule& schedule, const std::s
 // row's values. Allocates nothing; an empty schedule changes nothing.
 void apply_schedule(const Schedule& schedule, real t);
 
+// What is wrong with `name` as a column of a schedule for the network in `s` (an unknown
+// column, a node or link the network lacks, a quantity the step computes there), in the words
+// of the schedule's own checks, or nothing: the test of the scheduled quantities a restart file
+// lists.
+std::optional<std::string> scheduled_name_problem(std::string_view name, const Store& s);
+
+// The store cell that the column `name` sets. REQUIRES: scheduled_name_problem(name, store)
+// finds nothing wrong.
+real& scheduled_cell(std::string_view name);
+
 // The column names after `time`, in header order.
 std::vector<std::string> column_names(const Schedule& schedule);
 

@@ -89,11 +89,25 @@ void Trend::write_header() {
 }
 
 void Trend::after_step(std::int64_t step) {
+  if (take_row(step)) flush_or_end();
+}
+
+bool Trend::after_ended_step(std::int64_t step) {
+  // A report begun since the last step seen: the end came in it.
+  if (fd_ < 0 || !started_ || run_notes.step_reports == reports_seen_) return true;
+  if (!make_room()) return false;
+  take_row(step);
+  return true;
+}
+
+// The row of step `step`, when the choice of steps takes it; true when the step wrote a step
+// report.
+bool Trend::take_row(std::int64_t step) {
   const bool reported = run_notes.step_reports != reports_seen_;
   reports_seen_ = run_notes.step_reports;
   const bool due = every_ > 0 ? step % every_ == 0 : reported;
   if (due) write_row(step);
-  if (reported) flush_or_end();
+  return reported;
 }
 
 bool Trend::close() {
@@ -132,9 +146,16 @@ void Trend::write_row(std::int64_t step) {
   end_record();
 }
 
-// Makes room for a whole record, writing out the buffer when the next one might not fit.
+// Room for a whole record, the buffer written out when the next one might not fit; false when
+// that write failed (reported).
+bool Trend::make_room() {
+  if (buffer_room - used_ >= record_room || write_buffer()) return true;
+  report("cannot write", errno);
+  return false;
+}
+
 void Trend::begin_record() {
-  if (buffer_room - used_ < record_room) flush_or_end();
+  if (!make_room()) end_run(exit_io_error);
 }
 
 void Trend::separate() {

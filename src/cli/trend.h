@@ -49,6 +49,14 @@ class Trend {
   // takes it. A reported step is also a flush point, as it is for "cv.out".
   void after_step(std::int64_t step);
 
+  // The run ended inside step `step`, before after_step. Where it ended in the step's report
+  // (a console or "cv.out" write that failed), the step's state is complete: its row, if due,
+  // goes into the buffer that close() writes, so that every report that reached "cv.out",
+  // whole or in part, has its row. An end elsewhere in the step (a singular pressure system)
+  // leaves a state the step did not complete, and no row. Never ends the run itself: false
+  // when the buffer had to be written and could not be (reported).
+  bool after_ended_step(std::int64_t step);
+
   // Writes what is buffered and closes the file; false when that failed (reported). A file
   // that open() created and start() never reached is removed: a run that ended before its
   // first step leaves no trend, and an earlier trend of that name as it was. Safe to call
@@ -67,7 +75,9 @@ class Trend {
   static_assert(buffer_room >= 2 * record_room);
 
   void write_header();
+  bool take_row(std::int64_t step);
   void write_row(std::int64_t step);
+  bool make_room();
   void begin_record();
   void separate();
   void append(std::string_view text);

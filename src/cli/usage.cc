@@ -3,6 +3,7 @@
 
 #include <cassert>
 #include <memory>
+#include <string>
 
 namespace cvsim {
 
@@ -30,6 +31,23 @@ std::string usage_line(const CLI::App& app) {
   const auto formatter = std::dynamic_pointer_cast<CLI::Formatter>(app.get_formatter());
   assert(formatter != nullptr);
   return formatter->make_usage(&app, name);
+}
+
+// Every occurrence is kept (the last would be the value), so that the callback can count them:
+// a second --dir is more likely a slip than a change of mind, and is not taken silently.
+CLI::Option* takes_one(CLI::Option* option) {
+  return option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+void refuse_repeated(const CLI::App& command) {
+  for (const CLI::Option* option : command.get_options()) {
+    if (option->get_multi_option_policy() != CLI::MultiOptionPolicy::TakeLast) continue;
+    const std::size_t n = option->count();
+    if (n < 2) continue;
+    const std::string times = n == 2 ? "twice" : std::to_string(n) + " times";
+    throw CLI::ValidationError(option->get_name(),
+                               "given " + times + "; it takes one " + option->get_type_name());
+  }
 }
 
 }  // namespace cvsim

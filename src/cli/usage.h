@@ -27,4 +27,13 @@ void set_usage(CLI::App& app, std::string text);
 // The usage line of `app` as help shows it, "Usage: ..." and a line end.
 std::string usage_line(const CLI::App& app);
 
+// Marks an option that takes one value. Given more than once, it is refused by
+// refuse_repeated in the program's own words, not by CLI11's count of the values received.
+CLI::Option* takes_one(CLI::Option* option);
+
+// The usage error of an option of `command` marked takes_one and given more than once,
+// "--dir: given twice; it takes one DIR", thrown as CLI11's ValidationError so that it is
+// reported as every usage error is. Each command's callback calls it first.
+void refuse_repeated(const CLI::App& command);
+
 }  // namespace cvsim

@@ -58,8 +58,8 @@ void read_node_record() {
 
 // Writes: pconv, gc, cvi_vars.title, mprt, mprtflg, nvols, links, dt.
 void read_sizes() {
-  store.pconv = 144.0f;
-  store.gc = 32.2f;
+  store.pconv = deck_pconv;
+  store.gc = deck_gc;
   read_line(deck_unit, cvi_vars.title);
   read_list(deck_unit, {store.mprt, store.mprtflg});
   read_list(deck_unit, {store.nvols, store.links});

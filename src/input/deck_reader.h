@@ -2,7 +2,13 @@
 // constants and the clearing of the node and link arrays.
 #pragma once
 
+#include "model/store.h"
+
 namespace cvsim {
+
+// The store's constants, the same for every deck: `pconv`, lbf/ft2 per psi, and `gc`, ft/s2.
+inline constexpr real deck_pconv = 144.0f;
+inline constexpr real deck_gc = 32.2f;
 
 // Sets `pconv` and `gc`, reads the title, the print controls and the sizes, rejects sizes the
 // store cannot hold, and reads `dt`. Exit: a size above capacity (status 2).

@@ -1,8 +1,9 @@
 // Deck rules: the tests a deck must pass, shared by the input phase, which ends the run or warns
 // on them, and the deck checker, which lists every offence, so that the two cannot disagree.
 //
-// Each reads the model store as the reader has filled it; none writes anything. They are
-// inline, so that the input phase's own checks cost what they did when they stood there.
+// Each reads the model store as the reader has filled it, or, for a restart file, the store it
+// restores (`s`); none writes anything. They are inline, so that the input phase's own checks
+// cost what they did when they stood there.
 #pragma once
 
 #include <cstdlib>
@@ -23,27 +24,27 @@ inline bool has_room(int j, int room) {
 }
 
 // `node` is a node of the network, 1 to `nvols`: what a link end must name.
-inline bool names_node(int node) {
-  return node >= 1 && node <= store.nvols;
+inline bool names_node(int node, const Store& s = store) {
+  return node >= 1 && node <= s.nvols;
 }
 
 // Link l touches a node held by its boundary flag. REQUIRES: both ends name nodes.
-inline bool is_external(int l) {
-  return store.ipf(store.from(l)) == 1 || store.ipf(store.tooo(l)) == 1;
+inline bool is_external(int l, const Store& s = store) {
+  return s.ipf(s.from(l)) == 1 || s.ipf(s.tooo(l)) == 1;
 }
 
 // Link l is open (`rlink` above 0.01) yet has a zero `xa` or `xi`, both of which the step
 // divides by. A closed link needs neither.
-inline bool lacks_area_or_inertia(int l) {
-  if (!(store.rlink(l) > closed_rlink)) return false;
-  return store.xa(l) == 0.0f || store.xi(l) == 0.0f;
+inline bool lacks_area_or_inertia(int l, const Store& s = store) {
+  if (!(s.rlink(l) > closed_rlink)) return false;
+  return s.xa(l) == 0.0f || s.xi(l) == 0.0f;
 }
 
 // The half bandwidth that link l alone asks of the node numbering, |`from` - `tooo`| + 1, as
 // the real the input phase compares: the span stored, plus 1.0 (both exact, since the ends lie
 // in 1..nvols). REQUIRES: both ends name nodes.
-inline real link_half_bandwidth(int l) {
-  const real span = real(std::abs(store.from(l) - store.tooo(l)));
+inline real link_half_bandwidth(int l, const Store& s = store) {
+  const real span = real(std::abs(s.from(l) - s.tooo(l)));
   return real(double(span) + double(1.0f));
 }
 

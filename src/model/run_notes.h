@@ -19,8 +19,9 @@ struct RunNotes {
   Array<std::uint64_t, maxnodes> pressure_raised{};
   Array<std::uint64_t, maxnodes> pressure_lowered{};
   std::uint64_t asterisk_fields = 0;  // formatted fields too narrow, printed as asterisks
-  std::uint64_t step_reports = 0;     // step reports COUROUT has written
+  std::uint64_t step_reports = 0;     // step reports COUROUT has begun to write
   int singular_row = 0;               // the row whose pivot ended the run, 0 if none
+  real singular_pivot = 0;            // that pivot: 1.0e-05 or less in magnitude, or a NaN
 };
 
 // The one instance; reset_run_state starts it afresh.

@@ -18,4 +18,9 @@ real EXTTTVHP(const real& p, const real& h);  // superheated-vapour temperature,
 inline constexpr real fit_enthalpy_low = 0.0f;
 inline constexpr real fit_enthalpy_high = 1800.0f;
 
+// An enthalpy the fits do not describe; a NaN is one too.
+inline bool enthalpy_outside_fits(real h) {
+  return !(h >= fit_enthalpy_low && h <= fit_enthalpy_high);
+}
+
 }  // namespace cvsim

@@ -22,7 +22,7 @@ namespace {
 // the updates run down each column (contiguous in the store) in any order with the same result.
 void eliminate(Store& s, int k, int n) {
   const real p = s.cmat(k, k);
-  if (pivot_fails(p)) singular_stop(k);
+  if (pivot_fails(p)) singular_stop(k, p);
   for (int j = k + 1; j <= n; ++j) s.cmat(k, j) = double(s.cmat(k, j)) / double(p);
   s.rhs(k) = double(s.rhs(k)) / double(p);
   for (int j = k + 1; j <= n; ++j) {
@@ -37,9 +37,10 @@ void eliminate(Store& s, int k, int n) {
 
 // Out of line, like the dense GAUSS: the step, whose routines are inlined into it, reaches
 // neither but at the end of a run or in a fallback (step/cv.cc).
-[[gnu::noinline]] void singular_stop(int k) {
+[[gnu::noinline]] void singular_stop(int k, real pivot) {
   write_list(console_out, {" singularity for row", k});
   run_notes.singular_row = k;
+  run_notes.singular_pivot = pivot;
   end_run(exit_singular);
 }
 
@@ -54,7 +55,7 @@ void eliminate(Store& s, int k, int n) {
   const int nm1 = n - 1;
   for (int k = 1; k <= nm1; ++k) eliminate(s, k, n);
   const real p = s.cmat(n, n);
-  if (pivot_fails(p)) singular_stop(n);
+  if (pivot_fails(p)) singular_stop(n, p);
   s.rhs(n) = double(s.rhs(n)) / double(p);
   for (int k = nm1; k >= 1; --k) {
     for (int j = k + 1; j <= n; ++j) {

@@ -18,8 +18,8 @@ inline bool pivot_fails(real p) {
   return !(std::fabs(double(p)) - double(pivot_threshold) > 0.0);
 }
 
-// The singular stop: " singularity for row" with row k on the console, then the end of the
-// run with status 3.
-[[noreturn]] void singular_stop(int k);
+// The singular stop: " singularity for row" with row k on the console, the row and its
+// failed pivot noted for the command line's message, then the end of the run with status 3.
+[[noreturn]] void singular_stop(int k, real pivot);
 
 }  // namespace cvsim

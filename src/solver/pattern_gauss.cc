@@ -108,7 +108,7 @@ bool solve_on_pattern(Store& s, int n) {
     if (!(std::fabs(pivot) > pivot_threshold && std::fabs(pivot) <= max_real)) {
       if (!pivot_fails(pivot)) return false;  // infinite
       if (!block_is_finite(s, n)) return false;
-      singular_stop(k);
+      singular_stop(k, pivot);
     }
     const double p = pivot;
     const int first = pattern.begin(k);

@@ -97,14 +97,17 @@ void report_links() {
 
 // Called at the end of every step. Counts the step in mprtflg and, when it equals mprt exactly,
 // computes courant and writes the report to "cv.out" (unit 10) and the console, sets mprtflg
-// to 0 and flushes the units. A counter already past mprt never reports again.
+// to 0 and flushes the units. A counter already past mprt never reports again. The report is
+// counted in run_notes before its first record, so that a write that fails and ends the run
+// inside the report still leaves it counted: the command line's trend then writes the row of
+// the step whose report reached "cv.out", whole or in part.
 void COUROUT() {
   Store& s = store;
   s.mprtflg = wrapping_add(s.mprtflg, 1);
   if (s.mprtflg != s.mprt) return;
+  ++run_notes.step_reports;
   write_report();
   s.mprtflg = 0;
-  ++run_notes.step_reports;
   flush_units();
 }
 

@@ -58,6 +58,14 @@ cvsim_cli_case(run_dt_twice 64 ARGS run d.deck --steps 5 --dt 1 --dt 2
   STDERR "^cvsim run: error: --dt: given twice in batch 1: start the next batch with --steps N${run_usage}")
 cvsim_cli_case(run_print_twice 64 ARGS run d.deck --steps 5 --dt 1 --steps 3 --dt 1 --print 1 --print 2
   STDERR "^cvsim run: error: --print: given twice in batch 2")
+# An option of one value given again is refused in the program's words, not taken silently.
+cvsim_cli_case(run_dir_twice 64 ARGS run d.deck --steps 5 --dt 1 --dir a --dir b
+  STDERR "^cvsim run: error: --dir: given twice; it takes one DIR${run_usage}")
+cvsim_cli_case(run_save_three_times 64 ARGS run d.deck --save a --save b --save c
+  STDERR "^cvsim run: error: --save: given 3 times; it takes one FILE${run_usage}")
+# The help names what --every needs in its description, not with CLI11's "Needs:".
+cvsim_cli_case(run_help_every 0 ARGS run --help
+  STDOUT "\n  --every K +With --trend: a row every K-th step instead\n")
 cvsim_cli_case(run_batch_without_dt 64 ARGS run d.deck --steps 5 --dt 1 --steps 7 --print 2
   STDERR "^cvsim run: error: --dt: missing in batch 2 \\(--steps 7\\): every batch needs its time step${run_usage}")
 cvsim_cli_case(check_no_deck 64 ARGS check
@@ -95,7 +103,18 @@ cvsim_cli_case(plot_no_trend 64 ARGS plot STDERR "^cvsim plot: error: TREND is r
 cvsim_cli_case(plot_bad_list 64 ARGS plot t.csv --nodes 1,,2
   STDERR "^cvsim plot: error: --nodes: '' is not a number or a range such as 5-8${plot_usage}")
 cvsim_cli_case(plot_backward_range 64 ARGS plot t.csv --links 9-3
-  STDERR "^cvsim plot: error: --links: '9-3' is not a number or a range such as 5-8${plot_usage}")
+  STDERR "^cvsim plot: error: --links: '9-3' runs backwards: write it 3-9${plot_usage}")
+cvsim_cli_case(plot_node_zero 64 ARGS plot t.csv --nodes 0
+  STDERR "^cvsim plot: error: --nodes: '0' is no node number: nodes are numbered from 1${plot_usage}")
+# Once the trend is read: a node it lacks is a usage error like the others; a trend of one row
+# has nothing to draw over time. Both are refused before anything is written.
+set(plot_trends ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/trends)
+cvsim_cli_case(plot_node_the_trend_lacks 64 ARGS plot ${plot_trends}/two-nodes.csv --nodes 26 --out p
+  STDERR "^cvsim plot: error: --nodes: the trend has no node 26 \\(it has nodes 1-2\\)${plot_usage}")
+cvsim_cli_case(plot_one_row 1 ARGS plot ${plot_trends}/one-row.csv --out p
+  STDERR "^[^\n]*/one-row.csv: error: the trend has one row, at t = 0 s: nothing to draw over time \\(a run writes a row at each step report, or every K-th step with --every K\\)\n$")
+cvsim_cli_case(plot_out_twice 64 ARGS plot t.csv --out a --out b
+  STDERR "^cvsim plot: error: --out: given twice; it takes one DIR${plot_usage}")
 cvsim_cli_case(plot_no_such_trend 1 ARGS plot t.csv
   STDERR "^t.csv: error: cannot open: No such file or directory\n$")
 

@@ -87,7 +87,8 @@ class Plot : public ::testing::Test {
  protected:
   int plot_with(PlotOptions o) {
     std::ostringstream out, err;
-    const int status = plot(o, out, err);
+    usage_.clear();
+    const int status = plot(o, out, err, usage_);
     out_ = out.str();
     err_ = err.str();
     return status;
@@ -103,7 +104,7 @@ class Plot : public ::testing::Test {
 
   testing::TrendedRun run_;
   testing::Sandbox& sb_ = run_.sandbox();
-  std::string out_, err_;
+  std::string out_, err_, usage_;
 };
 
 struct Picture {
@@ -227,7 +228,15 @@ TEST_P(PlotRefuses, WithOneLineThatSaysWhy) {
   o.nodes = c.nodes;
   o.links = c.links;
   EXPECT_EQ(plot_with(o), c.status);
-  EXPECT_EQ(err_, std::string(c.message) + "\n");
+  // A usage error is the command line's to report, with the usage line; every other problem
+  // is one line on the error stream.
+  if (c.status == exit_plot_usage) {
+    EXPECT_EQ(usage_, c.message);
+    EXPECT_EQ(err_, "");
+  } else {
+    EXPECT_EQ(err_, std::string(c.message) + "\n");
+    EXPECT_EQ(usage_, "");
+  }
   EXPECT_EQ(out_, "");
   EXPECT_FALSE(fs::exists("p"));  // refused before anything is written
 }
@@ -269,11 +278,22 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NothingToDraw", "step,time_s\n0,0\n", "", "", 1,
                 "cvsim plot: 't.csv' has no node or link columns: nothing to draw"},
         Refusal{"NoSuchNode", two_nodes.c_str(), "2,30", "", 64,
-                "cvsim plot: --nodes: the trend has no node 30 (it has nodes 1-2)"},
+                "--nodes: the trend has no node 30 (it has nodes 1-2)"},
         Refusal{"BadList", two_nodes.c_str(), "", "1,,2", 64,
-                "cvsim plot: --links: '' is not a number or a range such as 5-8"},
+                "--links: '' is not a number or a range such as 5-8"},
         Refusal{"BackwardRange", two_nodes.c_str(), "2-1", "", 64,
-                "cvsim plot: --nodes: '2-1' is not a number or a range such as 5-8"}),
+                "--nodes: '2-1' runs backwards: write it 1-2"},
+        Refusal{"NodeZero", two_nodes.c_str(), "0", "", 64,
+                "--nodes: '0' is no node number: nodes are numbered from 1"},
+        Refusal{"LinksFromZero", two_nodes.c_str(), "", "0-1", 64,
+                "--links: '0-1' starts below 1: links are numbered from 1"},
+        Refusal{"OneRow", "step,time_s,p_1_psia\n0,0,100\n", "", "", 1,
+                "t.csv: error: the trend has one row, at t = 0 s: nothing to draw over time (a "
+                "run writes a row at each step report, or every K-th step with --every K)"},
+        Refusal{"OneTime", "step,time_s,p_1_psia\n0,0.5,100\n1,0.5,100\n2,0.5,101\n", "", "", 1,
+                "t.csv: error: the trend's 3 rows are all at t = 0.5 s: nothing to draw over "
+                "time (a run writes a row at each step report, or every K-th step with --every "
+                "K)"}),
     [](const ::testing::TestParamInfo<Refusal>& p) { return std::string(p.param.name); });
 
 TEST_F(Plot, TrendReadBackAsSpreadsheetsSaveIt) {
@@ -299,7 +319,7 @@ TEST(PlotIdList, NumbersAndRanges) {
                           IdList{"1 ,2", {}}, IdList{"1-2000000", {}}}) {
     std::vector<int> ids;
     std::string error;
-    EXPECT_EQ(parse_id_list(c.text, ids, error), !c.ids.empty()) << c.text;
+    EXPECT_EQ(parse_id_list(c.text, "node", ids, error), !c.ids.empty()) << c.text;
     if (!c.ids.empty()) {
       EXPECT_EQ(ids, c.ids) << c.text;
     }
@@ -309,7 +329,7 @@ TEST(PlotIdList, NumbersAndRanges) {
 TEST_F(Plot, ATrendNameWithALineBreakIsRefused) {
   write("a\nb.csv", synthetic_trend(1, 0));
   EXPECT_EQ(plot_with(options("a\nb.csv", "p")), exit_plot_usage);
-  EXPECT_NE(err_.find("holds a control character"), std::string::npos) << err_;
+  EXPECT_NE(usage_.find("holds a control character"), std::string::npos) << usage_;
   EXPECT_FALSE(fs::exists("p"));
 }
 

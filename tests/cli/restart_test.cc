@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 
 #include "cli/network_check.h"
@@ -14,6 +17,7 @@
 #include "cli/version.h"
 #include "input/cvi_run.h"
 #include "input/cvi_vars.h"
+#include "input/deck_reader.h"
 #include "step/cv.h"
 #include "support/sandbox.h"
 
@@ -54,12 +58,28 @@ TEST(Restart, EveryBitOfTheStateReadsBack) {
   std::mt19937 gen(12);
   auto* bytes = reinterpret_cast<unsigned char*>(&store);
   for (std::size_t k = 0; k < sizeof(Store); ++k) bytes[k] = static_cast<unsigned char>(gen());
+  // The network is one a deck could give, as a restart file's must be: link ends naming nodes
+  // at most 6 apart, the values only a deck gives finite, an open link's area and inertia not
+  // 0, the input phase's constants, node 1 held (its pressure is scheduled). The rest, the state
+  // and work cells and the entries beyond the network's size, stay as the stream made them.
   store.nvols = 25;
   store.links = 60;
   for (int l = 1; l <= maxlinks; ++l) {
-    store.from(l) = 1 + l % 25;
-    store.tooo(l) = 1 + (l * 7) % 25;
+    store.from(l) = 1 + l % 19;
+    store.tooo(l) = store.from(l) + l % 7;
   }
+  auto finite = [](real& x) {
+    if (!std::isfinite(x) || x == 0.0f) x = 1.5f;
+  };
+  for (int i = 1; i <= maxnodes; ++i) {
+    for (real* x : {&store.vol(i), &store.avol(i), &store.zvol(i), &store.qvol(i)}) finite(*x);
+  }
+  for (int l = 1; l <= maxlinks; ++l) {
+    for (real* x : {&store.rlink(l), &store.xk(l), &store.xa(l), &store.xi(l)}) finite(*x);
+  }
+  store.gc = deck_gc;
+  store.pconv = deck_pconv;
+  store.ipf(1) = 1;
   for (int k = 0; k < 70; ++k) cvi_vars.title.c[k] = static_cast<char>(gen());
   cvi_vars.title.c[0] = '"';
   cvi_vars.title.c[1] = '\\';
@@ -118,6 +138,24 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
+// The text with the k-th value (from 1) of the line of quantity `name` replaced by `value`.
+std::string with_value(std::string text, const std::string& name, int k, const std::string& value) {
+  std::size_t at = text.find("\n" + name + " ");
+  EXPECT_NE(at, std::string::npos) << name;
+  at += name.size() + 2;
+  for (int n = 1; n < k; ++n) at = text.find(' ', at) + 1;
+  const std::size_t end = text.find_first_of(" \n", at);
+  return text.replace(at, end - at, value);
+}
+
+// "r.cvr:LINE:1: error: " for the line of quantity `name`, counted as the reader counts them.
+std::string located_at(const std::string& text, const std::string& name) {
+  const std::size_t at = text.find("\n" + name + " ");
+  EXPECT_NE(at, std::string::npos) << name;
+  const long line = 2 + long(std::count(text.begin(), text.begin() + long(at), '\n'));
+  return "r.cvr:" + std::to_string(line) + ":1: error: ";
+}
+
 struct Hostile {
   const char* what;
   std::function<std::string(const std::string&)> make;
@@ -169,10 +207,49 @@ TEST(Restart, HostileFilesAreRefusedAndChangeNothing) {
        "3:9: error: written by 'other', not by cvsim"},
       {"too many nodes",
        [](auto& t) { return resealed(replaced(t, "\nnvols 3\n", "\nnvols 26\n")); },
-       "14:1: error: nvols is 26: a network has 0 to 25 nodes"},
-      {"a link to no node",
-       [](auto& t) { return resealed(replaced(t, "\nfrom 1 2 ", "\nfrom 1 9 ")); },
-       ": error: from: link 2 names node 9, which is not in the network"},
+       "14:1: error: nvols is 26, above the capacity of 25 nodes (maxnodes)"},
+      {"too many links",
+       [](auto& t) { return resealed(replaced(t, "\nlinks 2\n", "\nlinks 61\n")); },
+       "15:1: error: links is 61, above the capacity of 60 links (maxlinks)"},
+      {"a link from no node", [](auto& t) { return resealed(with_value(t, "from", 2, "9")); },
+       located_at(good, "from") +
+           "link 2: 'from' 9 names no node; the network has nodes 1 to 3 ('nvols')"},
+      {"a link to no node", [](auto& t) { return resealed(with_value(t, "tooo", 1, "0")); },
+       located_at(good, "tooo") +
+           "link 1: 'tooo' 0 names no node; the network has nodes 1 to 3 ('nvols')"},
+      {"an open link without area",
+       [](auto& t) { return resealed(with_value(t, "xa", 1, "0x0p+0")); },
+       located_at(good, "xa") +
+           "link 1: 'xa' must not be 0.0 in an open link ('rlink' 1.0 is above 0.01)"},
+      {"an open link without inertia",
+       [](auto& t) { return resealed(with_value(t, "xi", 2, "-0x0p+0")); },
+       located_at(good, "xi") + "link 2: 'xi' must not be 0.0 in an open link"},
+      {"internal nodes too far apart",
+       [](auto& t) {
+         return resealed(with_value(replaced(t, "\nnvols 3\n", "\nnvols 9\n"), "tooo", 2, "9"));
+       },
+       located_at(good, "from") +
+           "link 2: nodes 2 and 9 are 7 apart, a half bandwidth of 8, above the limit of 7"},
+      {"a volume no deck gives", [](auto& t) { return resealed(with_value(t, "vol", 2, "inf")); },
+       located_at(good, "vol") +
+           "vol of node 2 is inf: a deck gives a finite number, and no run makes it another"},
+      {"a loss coefficient no deck gives",
+       [](auto& t) { return resealed(with_value(t, "xk", 2, "-inf")); },
+       located_at(good, "xk") + "xk of link 2 is -inf"},
+      {"another gravity", [](auto& t) { return resealed(with_value(t, "gc", 1, "0x1p+0")); },
+       located_at(good, "gc") + "gc is 1: the input phase sets it to 32.2"},
+      {"a scheduled quantity no schedule has",
+       [](auto& t) { return resealed(replaced(t, "\nscheduled q_2\n", "\nscheduled bogus_7\n")); },
+       "7:1: error: scheduled: unknown column 'bogus_7': a column is p_N or h_N"},
+      {"a scheduled quantity of no node",
+       [](auto& t) { return resealed(replaced(t, "\nscheduled q_2\n", "\nscheduled q_2 h_4\n")); },
+       "7:1: error: scheduled: h_4: there is no node 4 (the network has 3 nodes)"},
+      {"a scheduled quantity the step computes",
+       [](auto& t) { return resealed(replaced(t, "\nscheduled q_2\n", "\nscheduled p_2\n")); },
+       "7:1: error: scheduled: p_2: node 2 is not a boundary node (ipf 0)"},
+      {"a scheduled quantity twice",
+       [](auto& t) { return resealed(replaced(t, "\nscheduled q_2\n", "\nscheduled q_2 q_2\n")); },
+       "7:1: error: scheduled: 'q_2' is listed twice"},
       {"a line missing", [](auto& t) { return resealed(without_line(t, "hvol")); },
        ":1: error: expected 'hvol', found 'xvol'"},
       {"not a hexadecimal float",
@@ -212,6 +289,37 @@ TEST(Restart, HostileFilesAreRefusedAndChangeNothing) {
     EXPECT_EQ(restart_text({}), before);  // every bit of the store and cvi_vars
     EXPECT_EQ(pos.steps, 99);
   }
+}
+
+// What a deck may hold, a restart file may hold: no nodes or links (a negative count, as a
+// deck's, reads none), a closed link without area, any boundary flag; and a state a run
+// computed, infinities and NaNs among them, is restored as it stands.
+TEST(Restart, WhatADeckMayHoldIsAccepted) {
+  const std::string good = three_node_restart_text();
+  const real inf = std::numeric_limits<real>::infinity();
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"negative counts", replaced(replaced(replaced(good, "\nnvols 3\n", "\nnvols -1\n"),
+                                            "\nlinks 2\n", "\nlinks -2\n"),
+                                   "\nscheduled q_2\n", "\nscheduled\n")},
+      {"a closed link without area or inertia",
+       with_value(with_value(with_value(good, "rlink", 1, "0x0p+0"), "xa", 1, "0x0p+0"), "xi", 1,
+                  "0x0p+0")},
+      {"a boundary flag of 7",
+       replaced(with_value(good, "ipf", 2, "7"), "\nscheduled q_2\n", "\nscheduled\n")},
+      {"a state the run computed",
+       with_value(with_value(good, "pvol", 2, "inf"), "wlink", 1, "-inf")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RestartInfo pos;
+    const auto problem = read_restart(resealed(c.text), "r.cvr", pos);
+    EXPECT_FALSE(problem) << problem->message;
+  }
+  EXPECT_EQ(store.pvol(2), inf);
+  EXPECT_EQ(store.wlink(1), -inf);
 }
 
 TEST(Restart, FilesThatCannotBeRead) {

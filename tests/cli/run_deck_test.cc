@@ -3,6 +3,7 @@
 #include "cli/run_deck.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -155,6 +156,48 @@ TEST(RunFiles, OverwriteReplacesAnEarlierSettingsDump) {
   EXPECT_EQ(run_command({"run", "d.deck", "--overwrite", "--no-summary"}), 0);
   EXPECT_EQ(sb.read_file("cv.set"), dump);
   EXPECT_EQ(sb.errors(), "");
+}
+
+// A "cv.set" that is no regular file is never moved over, with --overwrite or without, nor
+// written through: a symbolic link stays a link and the file it names keeps its contents, a
+// FIFO stays a FIFO. The run is refused before anything is written, naming what the file is.
+TEST(RunFiles, ASettingsDumpThatIsNoRegularFileIsNeverReplaced) {
+  struct Special {
+    const char* what;
+    bool overwrite;
+    const char* error;
+  };
+  const Special cases[] = {
+      {"a link, --overwrite", true,
+       "cvsim run: cv.set is a symbolic link (to mine.set); the deck asks for a settings dump of "
+       "that name, a regular file: remove it or choose another --dir\n"},
+      {"a link", false,
+       "cvsim run: cv.set is a symbolic link (to mine.set); the deck asks for a settings dump of "
+       "that name, a regular file: remove it or choose another --dir\n"},
+      {"a FIFO, --overwrite", true,
+       "cvsim run: cv.set is a FIFO; the deck asks for a settings dump of that name, a regular "
+       "file: remove it or choose another --dir\n"},
+  };
+  for (const Special& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    sb.write_file("d.deck", text_of(three_node_deck(1)));
+    sb.write_file("mine.set", "my own settings\r\n");
+    const bool fifo = std::string(c.what).starts_with("a FIFO");
+    if (fifo) {
+      ASSERT_EQ(::mkfifo("cv.set", 0600), 0);
+    } else {
+      std::filesystem::create_symlink("mine.set", sb.dir() / "cv.set");
+    }
+    std::vector<std::string> args = {"run", "d.deck", "--steps", "2", "--dt", "0.01"};
+    if (c.overwrite) args.push_back("--overwrite");
+    EXPECT_EQ(run_command(args), 64);
+    EXPECT_EQ(sb.errors(), c.error);
+    const auto kind = std::filesystem::symlink_status(sb.dir() / "cv.set").type();
+    EXPECT_EQ(kind, fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::symlink);
+    EXPECT_EQ(sb.read_file("mine.set"), "my own settings\r\n");
+    EXPECT_FALSE(sb.exists("cv.out"));
+  }
 }
 
 // The names in the run's folder, its hidden files (the sandbox's console) left out.

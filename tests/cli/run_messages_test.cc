@@ -90,6 +90,7 @@ TEST(RunMessages, SingularSystemSaysWhereAndWhy) {
             "  mass of the nodes: 17.08725 lbm at the start, 17.08725 lbm at the end\n");
 }
 
+// A zero volume gives its row 0/0, a NaN pivot: the message says that it is no number.
 TEST(RunMessages, SingularSystemNamesAZeroVolume) {
   const RunResult run = run_deck_with(
       testing::three_node_with({"1 1.0 100.0 1000.0 500.0 0.0 0.0", "2 1.0 0.0 950.0 500.0 0.0 0.0",
@@ -98,7 +99,7 @@ TEST(RunMessages, SingularSystemNamesAZeroVolume) {
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.err,
             "cvsim run: singular pressure system in step 1 of batch 1 (step 1 of the run, t = "
-            "0.01 s): the pivot of row 2, the equation of node 2, is 1.0e-05 or less\n"
+            "0.01 s): the pivot of row 2, the equation of node 2, is not a number (NaN)\n"
             "  node 2 has a zero volume: 0 ft3\n"
             "  usual causes: a node closed off from the network, a zero volume, or a time step "
             "far too large for the network (this batch's: 0.01 s)\n");

@@ -2,8 +2,14 @@
 // continued is the whole run, byte for byte; every bad restart file, schedule or save target
 // is refused with its message and status and leaves every file as it was.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +18,7 @@
 #include "cli/command_line.h"
 #include "cli/command_run.h"
 #include "cli/file_problem.h"
+#include "cli/replacement.h"
 #include "cli/restart.h"
 #include "model/run_end.h"
 #include "support/sandbox.h"
@@ -333,6 +340,78 @@ TEST(RunRestart, BadFilesAreRefusedAndWriteNothing) {
   }
 }
 
+// A continuation without the schedule of the saved run is another transient: what the schedule
+// set stays at its last value. The run says so, naming each with its value, before its first
+// step, --no-summary or not; with the schedule named again it says nothing.
+TEST(RunRestart, AContinuationWithoutItsScheduleSaysWhatStaysHeld) {
+  const Files inputs{{"valve-shut.deck", example("valve-shut.deck")},
+                     {"valve-shut.csv", example("valve-shut.csv")},
+                     {"q.csv", "time,q_2\n0,0\n"}};
+  const Ran saved =
+      run_in(inputs, {"run", "valve-shut.deck", "--schedule", "valve-shut.csv", "--steps", "187",
+                      "--dt", "0.01", "--save", "shut.cvr", "--no-summary"});
+  ASSERT_EQ(saved.status, exit_normal) << saved.errors;
+  const std::string file = saved.files.at("shut.cvr");
+  // The valve's last area factor, as the restart file holds it: rlink's first value.
+  const std::size_t at = file.find("\nrlink ") + 7;
+  const real rlink_1 = real(std::strtod(file.c_str() + at, nullptr));
+  char digits[40];
+  const std::string last(digits, std::to_chars(digits, digits + sizeof digits, rlink_1).ptr);
+  ASSERT_GT(rlink_1, 0.1f);  // the valve is closing, not shut
+  Files continued = inputs;
+  continued["shut.cvr"] = file;
+  const std::vector<std::string> rest = {"run", "--restart", "shut.cvr", "--steps",
+                                         "3",   "--dt",      "0.01",     "--no-summary"};
+
+  const Ran without = run_in(continued, rest);
+  EXPECT_EQ(without.status, exit_normal);
+  EXPECT_EQ(without.errors,
+            "cvsim run: warning: shut.cvr was saved by a run whose schedule set rlink_1; without "
+            "--schedule it stays at its last value, rlink_1 = " +
+                last +
+                ", at every step: name a schedule that sets it to go on as that run would\n");
+  const Ran other = run_in(continued, joined(rest, {"--schedule", "q.csv"}));
+  EXPECT_EQ(other.status, exit_normal);
+  EXPECT_EQ(other.errors,
+            "cvsim run: warning: shut.cvr was saved by a run whose schedule set "
+            "rlink_1, which q.csv does not set; it stays at its last value, "
+            "rlink_1 = " +
+                last +
+                ", at every step: name a schedule that sets it to go on as that "
+                "run would\n");
+  const Ran with = run_in(continued, joined(rest, {"--schedule", "valve-shut.csv"}));
+  EXPECT_EQ(with.status, exit_normal);
+  EXPECT_EQ(with.errors, "");
+}
+
+// A NaN in the state (a continuation goes on from what the run computed) makes a pivot that
+// is no number: the message says so, not that it is small. The console's own record of the
+// singular system stays as it is.
+TEST(RunRestart, ANaNPivotIsSaidToBeNoNumber) {
+  const Ran saved = run_in({{"d.deck", example("three-node.deck")}},
+                           {"run", "d.deck", "--steps", "3", "--dt", "0.01", "--save", "r.cvr"});
+  ASSERT_EQ(saved.status, exit_normal) << saved.errors;
+  std::string nan_state = saved.files.at("r.cvr");
+  const std::size_t at = nan_state.find("\ndvolm ") + 7;
+  const std::size_t end = nan_state.find(' ', at);
+  // The mixture density of node 1, as a quiet NaN of the build's precision.
+  nan_state.replace(at, end - at, sizeof(real) == 4 ? "nan:7fc00000" : "nan:7ff8000000000000");
+  nan_state.erase(nan_state.rfind("checksum fnv1a64 "));
+  nan_state += checksum_line(nan_state);
+  const Ran on = run_in({{"r.cvr", nan_state}}, {"run", "--restart", "r.cvr", "--steps", "2",
+                                                 "--dt", "0.01", "--no-summary"});
+  EXPECT_EQ(on.status, exit_singular);
+  EXPECT_EQ(on.console, "  singularity for row           1\n");
+  const std::string first = on.errors.substr(0, on.errors.find('\n'));
+  EXPECT_TRUE(first.starts_with(
+      "cvsim run: singular pressure system in step 1 of batch 1 (step 1 of the run, t = "))
+      << first;
+  EXPECT_TRUE(
+      first.ends_with(" s): the pivot of row 1, the equation of node 1, is not a number "
+                      "(NaN)"))
+      << first;
+}
+
 // A run whose steps cannot all be taken saves nothing and says so.
 TEST(RunRestart, ARunThatEndsEarlySavesNothing) {
   const Ran r = run_in({{"d.deck", example("three-node.deck")}, {"cv.out", ""}},
@@ -500,6 +579,71 @@ TEST(RunRestart, AContinuationMayReplaceItsOwnRestartFile) {
                            "2", "--dt", "0.01", "--no-summary"});
   EXPECT_EQ(rest.status, exit_normal) << rest.errors;
   EXPECT_EQ(rest.files.at("r.rst"), whole.files.at("r.rst"));
+}
+
+// A save target is a regular file or a new name: a symbolic link (which the move into place
+// would replace, leaving the file it names stale), a dangling one, a FIFO or a device is
+// refused before the first step, with --overwrite or without, and stays what it was.
+TEST(RunRestart, ASaveTargetThatIsNoRegularFileIsRefused) {
+  const std::string saved = [] {
+    const Ran r = run_in({{"d.deck", example("three-node.deck")}},
+                         {"run", "d.deck", "--steps", "3", "--dt", "0.01", "--save", "r.cvr"});
+    return r.files.at("r.cvr");
+  }();
+  const std::string tail =
+      "; a restart file is saved as a new regular file moved onto its name, which would replace "
+      "it: name a regular file or a new one\n";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;  // after "run"
+    std::string errors;
+  } cases[] = {
+      {"a link to a restart file",
+       {"d.deck", "--save", "lk.cvr", "--overwrite"},
+       "lk.cvr: error: is a symbolic link (to r.cvr)" + tail},
+      {"a link to a restart file, without --overwrite",
+       {"d.deck", "--save", "lk.cvr"},
+       "lk.cvr: error: is a symbolic link (to r.cvr)" + tail},
+      {"a continuation saving over its restart file by a link",
+       {"--restart", "lk.cvr", "--save", "lk.cvr", "--overwrite"},
+       "lk.cvr: error: is a symbolic link (to r.cvr)" + tail},
+      {"a dangling link",
+       {"d.deck", "--save", "gone.cvr", "--overwrite"},
+       "gone.cvr: error: is a symbolic link (to nowhere.cvr)" + tail},
+      {"a FIFO", {"d.deck", "--save", "f.cvr", "--overwrite"}, "f.cvr: error: is a FIFO" + tail},
+      {"a socket",
+       {"d.deck", "--save", "s.cvr", "--overwrite"},
+       "s.cvr: error: is a socket" + tail},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::Sandbox sb;
+    sb.write_file("d.deck", example("three-node.deck"));
+    sb.write_file("r.cvr", saved);
+    std::filesystem::create_symlink("r.cvr", sb.dir() / "lk.cvr");
+    std::filesystem::create_symlink("nowhere.cvr", sb.dir() / "gone.cvr");
+    ASSERT_EQ(::mkfifo("f.cvr", 0600), 0);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, "s.cvr");
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(testing::run_command(joined(joined({"run"}, c.args),
+                                          {"--steps", "2", "--dt", "0.01", "--no-summary"})),
+              exit_usage);
+    EXPECT_EQ(sb.errors(), c.errors);
+    EXPECT_EQ(sb.read_file("r.cvr"), saved);
+    EXPECT_TRUE(std::filesystem::is_symlink(sb.dir() / "lk.cvr"));
+    EXPECT_TRUE(std::filesystem::is_symlink(sb.dir() / "gone.cvr"));
+    EXPECT_FALSE(std::filesystem::exists(sb.dir() / "nowhere.cvr"));
+    EXPECT_TRUE(std::filesystem::is_fifo(sb.dir() / "f.cvr"));
+    EXPECT_TRUE(std::filesystem::is_socket(sb.dir() / "s.cvr"));
+    EXPECT_FALSE(sb.exists("cv.out"));
+    EXPECT_EQ(special_file("d.deck"), "");
+    ::close(socket);
+  }
+  // A device is named by what it is; it is only looked at here, never written or replaced.
+  EXPECT_EQ(special_file("/dev/full"), "a character device");
 }
 
 // --save in the --dir the run makes is taken, as --trend is: the folder is there when the run

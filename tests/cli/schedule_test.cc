@@ -145,6 +145,12 @@ TEST_F(ScheduleTest, BadSchedulesAreRefusedWithTheirPlace) {
        "s.csv:2:3: error: p_1: 5000 psia is outside 1 to 3180 psia, the range of the property "
        "fits"},
       {"time,p_1\n0,0.5\n", "s.csv:2:3: error: p_1: 0.5 psia is outside 1 to 3180 psia"},
+      {"time,h_1\n0,500\n1,-1e6\n",
+       "s.csv:3:3: error: h_1: -1e+06 Btu/lbm is outside 0 to 1800 Btu/lbm, the range of the "
+       "property fits"},
+      {"time,h_1\n0,1800.5\n",
+       "s.csv:2:3: error: h_1: 1800.5 Btu/lbm is outside 0 to 1800 Btu/lbm"},
+      {"time,h_1\n0,-0.25\n", "s.csv:2:3: error: h_1: -0.25 Btu/lbm is outside 0 to 1800"},
       {"time,rlink_1\n0,-0.5\n",
        "s.csv:2:3: error: rlink_1: an area factor cannot be negative, found -0.5"},
   };

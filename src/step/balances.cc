@@ -176,14 +176,6 @@ void mixture_density_of(Store& s, int i) {
   if (s.dvolm(i) < 0.0f) s.dvolm(i) = s.dvol(i);
 }
 
-void enthalpy_and_quality() {
-  for (int i = 1; i <= store.nvols; ++i) enthalpy_and_quality_of(store, i);
-}
-
-void state_from_regime() {
-  for (int i = 1; i <= store.nvols; ++i) state_of(store, i);
-}
-
 void node_masses() {
   for (int i = 1; i <= store.nvols; ++i) node_mass_of(store, i);
 }

@@ -43,7 +43,7 @@ void state_of(Store& s, int i) {
       return;
     case Regime::two_phase: {
       // SVSVSP, SVWVSP and TVSP at the pressure phase 14 has limited: its saturation state.
-      const SaturationState& sat = saturation_state(s.pvol(i), node_saturation(i).at_p);
+      const SaturationState& sat = saturation_state_at(s.pvol(i), node_saturation(i).at_p);
       const real vg = sat.vg;
       const real vf = sat.vf;
       const real v = (1.0 - double(x)) * double(vf) + double(vg) * double(x);

@@ -3,8 +3,6 @@
 //
 // The property functions get the node's own cells pvol(i) and hvol(i): the saturation
 // functions limit pvol(i) in place, so after phase 14 every pressure lies in 1.0..3180.0 psia.
-#include <cmath>
-
 #include "props/regime.h"
 #include "props/saturation.h"
 #include "props/single_phase.h"

@@ -45,18 +45,19 @@ double difference(real at_p1, real at_p) {
 }
 
 // Two-phase node: derivatives of v = vf + x (vg - vf) with x = (h - hf) / (hg - hf), with the
-// stored dvol(i) as density. Reads xvol(i), dvol(i); writes pvol(i), drhodh(i), drhodp(i).
+// stored dvol(i) as density. Reads pvol(i), already limited, xvol(i), dvol(i); writes drhodh(i),
+// drhodp(i).
 //
 // The twelve saturation calls (SVSVSP, SVWVSP, HSVSP, HWVSP at p; then each at p1 and at p)
 // are two saturation states, since every call at the same pressure returns the same value.
 // What their in-place limits do is kept: the first call (SVSVSP) limits pvol(i) itself to
-// 1.0..3180.0 psia, which the state at p does, and the first call on p1 = 1.0 + p (SVSVSP)
+// 1.0..3180.0 psia, which DPROPS does before it, and the first call on p1 = 1.0 + p (SVSVSP)
 // lowers p1 to at most 3180.0, which the state at p1 does before any value at p1 is taken; so
 // within 1.0 psi of 3180.0 the differences span less than 1.0 psi, and at 3180.0 none.
 void two_phase_derivatives(int i) {
   Store& s = store;
   NodeSaturation& kept = node_saturation(i);
-  const SaturationState& at_p = saturation_state(s.pvol(i), kept.at_p);
+  const SaturationState& at_p = saturation_state_at(s.pvol(i), kept.at_p);
   const real x = s.xvol(i);
   const real vfg = double(at_p.vg) - double(at_p.vf);
   const real r = double(vfg) / (double(at_p.hg) - double(at_p.hf));

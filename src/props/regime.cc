@@ -44,7 +44,7 @@ real quality_of(real& p, real h, SaturationState& kept) {
     if (beyond_hf(double(kept.hf) - double(h), kept.p, q)) return 0.0f;
     if (beyond_hg(double(h) - double(kept.hg), kept.p, q)) return 1.0f;
   }
-  return quality_of(saturation_state(p, kept), h);
+  return quality_of(saturation_state_at(q, kept), h);
 }
 
 real quality_of(real& p, real h) {

@@ -2,6 +2,7 @@
 // pressure limits that keep every node pressure within 1.0 to 3180.0 psia.
 #include "props/saturation.h"
 
+#include <cassert>
 #include <cmath>
 
 namespace cvsim {
@@ -93,7 +94,11 @@ real vapour_enthalpy(real q, const vapour_state& s) {
 Array<NodeSaturation, maxnodes> node_saturation;
 
 const SaturationState& saturation_state(real& p, SaturationState& last) {
-  const real q = limit_pressure(p);
+  return saturation_state_at(limit_pressure(p), last);
+}
+
+const SaturationState& saturation_state_at(real q, SaturationState& last) {
+  assert(q >= lowest_pressure && q <= highest_pressure);
   if (last.p == q) return last;  // q is at least 1.0: never the 0.0 of a state not yet evaluated
   const liquid_state l = liquid_chain(q);
   const vapour_state v = vapour_chain(q);

@@ -61,6 +61,10 @@ struct SaturationState {
 // kept from an earlier step is as good as a new one.
 const SaturationState& saturation_state(real& p, SaturationState& last);
 
+// The same at q, a pressure that limit_pressure has already limited and that the limit would
+// leave as it is: for a caller that has just limited the cell, so that it is not limited twice.
+const SaturationState& saturation_state_at(real q, SaturationState& last);
+
 // The states that the step and DPROPS keep for each node: at its pressure (phase 14, phase 15,
 // DPROPS of the next step) and at that pressure plus 1.0 psi (DPROPS). A node whose pressure
 // has not changed, such as a boundary node, reuses them.

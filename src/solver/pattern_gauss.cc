@@ -3,8 +3,9 @@
 //
 // Why the solution is GAUSS's, bit for bit. Without exchanges, step k of the elimination
 // updates cell (i,j), i and j above k, by cmat(i,k) x cmat(k,j). A cell outside the filled
-// pattern starts as +0 (phase 3 clears the block, phases 6 to 8 write only the pattern), and
-// every update it receives has a factor that is itself such a zero, so in GAUSS it stays +0:
+// pattern counts as +0 (phases 3 to 8 write only the pattern; a fallback gives GAUSS the block
+// with every other cell +0), and every update it receives has a factor that is itself such a
+// zero, so in GAUSS it stays +0:
 // +0 - (+0 x finite) and +0 - (-0 x finite) are +0 (the normalised row k may hold -0 there,
 // from +0 divided by a negative pivot). An update of a pattern cell by a structural zero
 // subtracts a zero, and x - (+0 or -0) = x for every x that is not zero. So, as long as every

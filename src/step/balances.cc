@@ -3,8 +3,6 @@
 //
 // The property functions get the node's own cells pvol(i) and hvol(i): the saturation
 // functions limit pvol(i) in place, so after phase 14 every pressure lies in 1.0..3180.0 psia.
-#include <cmath>
-
 #include "props/regime.h"
 #include "props/saturation.h"
 #include "props/single_phase.h"
@@ -43,7 +41,7 @@ void state_of(Store& s, int i) {
       return;
     case Regime::two_phase: {
       // SVSVSP, SVWVSP and TVSP at the pressure phase 14 has limited: its saturation state.
-      const SaturationState& sat = saturation_state(s.pvol(i), node_saturation(i).at_p);
+      const SaturationState& sat = saturation_state_at(s.pvol(i), node_saturation(i).at_p);
       const real vg = sat.vg;
       const real vf = sat.vf;
       const real v = (1.0 - double(x)) * double(vf) + double(vg) * double(x);
@@ -174,14 +172,6 @@ void mixture_density_of(Store& s, int i) {
     s.dvolm(i) = s.dvol(i);
   }
   if (s.dvolm(i) < 0.0f) s.dvolm(i) = s.dvol(i);
-}
-
-void enthalpy_and_quality() {
-  for (int i = 1; i <= store.nvols; ++i) enthalpy_and_quality_of(store, i);
-}
-
-void state_from_regime() {
-  for (int i = 1; i <= store.nvols; ++i) state_of(store, i);
 }
 
 void node_masses() {

@@ -63,12 +63,10 @@ void link_terms(const StepWork& w);  // phase 7
 void new_flows(const StepWork& w);   // phase 11
 
 // Node balances and state update (balances.cc).
-void enthalpy_content();      // phase 12
-void new_flow_inflow();       // phase 13
-void enthalpy_and_quality();  // phase 14
-void state_from_regime();     // phase 15
-void node_masses();           // phase 16
-void mixture_density();       // phase 17
-void node_states();           // phases 14 to 17, node by node
+void enthalpy_content();  // phase 12
+void new_flow_inflow();   // phase 13
+void node_masses();       // phase 16
+void mixture_density();   // phase 17
+void node_states();       // phases 14 to 17, node by node
 
 }  // namespace cvsim

@@ -1,5 +1,5 @@
-// COUROUT: the Courant value of every link at each step, and the step report on "cv.out" and
-// the console whenever the report counter mprtflg reaches mprt.
+// COUROUT: the step report on "cv.out" and the console whenever the report counter mprtflg
+// reaches mprt, with the Courant value of every link, which only the report shows.
 #include "textio/courout.h"
 
 #include <cmath>

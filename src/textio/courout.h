@@ -1,4 +1,4 @@
-// COUROUT: the Courant values of every link and, every mprt-th step, the step report.
+// COUROUT: every mprt-th step, the step report with the Courant value of every link.
 #pragma once
 
 #include "model/store.h"

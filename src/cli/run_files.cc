@@ -169,10 +169,10 @@ void check_files_apart(const RunFiles& f, bool overwrite, bool writes_settings) 
       if (!same_file(*later.path, *earlier->path)) continue;
       if (&later == &save && earlier == &restart) {
         if (overwrite) continue;
-        refuse_run(std::string(later.as_subject) + " " + *later.path + " is " + restart.as_object +
-                       "; --overwrite replaces it with the continued run, " +
-                       "or name a file of its own",
-                   exit_usage);
+        const NamedFile replaced{later.path, later.as_subject, later.as_object,
+                                 "--overwrite replaces it with the continued run, or name a file "
+                                 "of its own"};
+        refuse_run(refusal(replaced, restart), exit_usage);
       }
       refuse_run(refusal(later, *earlier), exit_usage);
     }

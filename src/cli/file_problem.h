@@ -16,9 +16,11 @@ inline constexpr int exit_data_error = 65;
 // `message` is one line without its line end, in the form "file:line:column: error: ..."
 // (or "file: error: ..." where no place in the file is to blame), so that an editor can jump
 // to it; a problem that lists several findings adds one indented line for each. `status` is the
-// exit status of the run it stops: exit_io_error when the file cannot be read or written (or would
-// be written over), exit_data_error when its content is refused. Nothing has been written when a
-// problem is reported.
+// exit status it gives the run: exit_io_error when the file cannot be read or written (or would
+// be written over), exit_data_error when its content is refused, exit_usage for a name the run
+// must not use (a special file, two options naming one file). A problem found before the first
+// step is reported before anything is written; a restart file not saved after the last batch
+// is reported once every other output is complete.
 struct FileProblem {
   std::string message;
   int status = exit_data_error;

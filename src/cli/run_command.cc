@@ -69,10 +69,17 @@ std::string not_a_value(const std::string& text, bool integer) {
   return quoted + " is not " + (integer ? "a whole number" : "a number (for example 0.01 or 1e-2)");
 }
 
-int to_steps(const std::string& text) {
+// The integer of the option `name`, converted as a batch prompt converts its integers.
+int to_integer(const char* name, const std::string& text) {
   int n = 0;
-  if (!convert_integer(text, n)) throw CLI::ValidationError("--steps", not_a_value(text, true));
-  if (n < 1) throw CLI::ValidationError("--steps", text + ": a batch has at least 1 step");
+  if (!convert_integer(text, n)) throw CLI::ValidationError(name, not_a_value(text, true));
+  return n;
+}
+
+// A count of steps, at least 1; `rule` says so in the option's own terms.
+int to_count(const char* name, const std::string& text, const char* rule) {
+  const int n = to_integer(name, text);
+  if (n < 1) throw CLI::ValidationError(name, text + ": " + rule);
   return n;
 }
 
@@ -80,20 +87,6 @@ real to_dt(const std::string& text) {
   real dt = 0.0f;
   if (!convert_real(text, dt)) throw CLI::ValidationError("--dt", not_a_value(text, false));
   return dt;
-}
-
-int to_print(const std::string& text) {
-  int mprt = 0;
-  if (!convert_integer(text, mprt)) throw CLI::ValidationError("--print", not_a_value(text, true));
-  return mprt;
-}
-
-// --every K, converted as a batch's integers are: a whole number of steps, at least 1.
-int to_every(const std::string& text) {
-  int k = 0;
-  if (!convert_integer(text, k)) throw CLI::ValidationError("--every", not_a_value(text, true));
-  if (k < 1) throw CLI::ValidationError("--every", text + ": a row every K steps, K at least 1");
-  return k;
 }
 
 // A batch value given before any --steps, or twice in one batch.
@@ -121,7 +114,8 @@ std::vector<Batch> batches_of(const CLI::App& run, const RunOptions& o) {
   for (const CLI::Option* option : run.parse_order()) {
     if (option == o.steps_option) {
       require_dt(batches, has_dt);
-      batches.push_back(Batch{.steps = to_steps(o.steps[n_steps++]), .dt = 0.0f, .print = {}});
+      const int steps = to_count("--steps", o.steps[n_steps++], "a batch has at least 1 step");
+      batches.push_back(Batch{.steps = steps, .dt = 0.0f, .print = {}});
       has_dt = false;
     } else if (option == o.dt_option) {
       if (batches.empty() || has_dt) misplaced("--dt", batches.size());
@@ -129,7 +123,7 @@ std::vector<Batch> batches_of(const CLI::App& run, const RunOptions& o) {
       has_dt = true;
     } else if (option == o.print_option) {
       if (batches.empty() || batches.back().print) misplaced("--print", batches.size());
-      batches.back().print = to_print(o.print[n_print++]);
+      batches.back().print = to_integer("--print", o.print[n_print++]);
     }
   }
   require_dt(batches, has_dt);
@@ -205,7 +199,10 @@ void add_run_command(CLI::App& app, int& status) {
     }
     request.batches = batches_of(*run, *options);
     request.summary = !options->no_summary;
-    if (!options->every.empty()) request.every = to_every(options->every);
+    // --every K, converted as a batch's integers are: a whole number of steps, at least 1.
+    if (!options->every.empty()) {
+      request.every = to_count("--every", options->every, "a row every K steps, K at least 1");
+    }
     // A run stops in order at its next step boundary; cvsim plot and cvsim check, which take
     // no steps, keep the signals' default actions and end at once.
     catch_stop_signals();

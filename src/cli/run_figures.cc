@@ -52,19 +52,21 @@ void note_batch_start(RunFigures& f) {
                                    .mprt = store.mprt,
                                    .mprtflg = store.mprtflg,
                                    .steps = 0,
+                                   .steps_before = f.last.step,
                                    .reports_before = run_notes.step_reports,
                                    .reports = 0});
 }
 
 void note_batch_end(RunFigures& f) {
   BatchFigures& b = f.batches.back();
+  // A batch has at most 2^31 - 1 steps.
+  b.steps = static_cast<int>(f.last.step - b.steps_before);
   b.reports = run_notes.step_reports - b.reports_before;
 }
 
 void note_step(RunFigures& f, std::int64_t step) {
   const Store& s = store;
   f.last = now_at(step);
-  if (step > 0) ++f.batches.back().steps;
   // The extremes in hand are kept apart from the record, which the compiler cannot tell from
   // the store, so that the pass reads each node's cells and nothing else.
   real largest = f.largest.value, smallest = f.smallest.value;

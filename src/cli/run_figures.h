@@ -30,7 +30,8 @@ struct BatchFigures {
   real dt = 0.0f;
   int mprt = 0;
   int mprtflg = 0;                   // the report counter at the batch's start
-  int steps = 0;                     // steps taken: counted as each completes
+  int steps = 0;                     // steps taken, as note_batch_end finds them
+  std::int64_t steps_before = 0;     // steps of the run before the batch
   std::uint64_t reports_before = 0;  // step reports of the run before the batch
   std::uint64_t reports = 0;         // step reports written in the batch
 };
@@ -60,8 +61,8 @@ void note_start(RunFigures& f, int batches);
 void note_step(RunFigures& f, std::int64_t step);
 
 // At the start of a batch, with its time step and print interval as set in the store, and at
-// its end, or where the run ended in it; its steps are counted by note_step, so that a step
-// completed before a stop counts and one a failure cut short does not.
+// its end, or where the run ended in it; its steps are those note_step saw complete, so that a
+// step completed before a stop counts and one a failure cut short does not.
 void note_batch_start(RunFigures& f);
 void note_batch_end(RunFigures& f);
 

@@ -97,18 +97,22 @@ bool check_old_settings(const RunFiles& f, bool overwrite) {
              "--overwrite replaces it");
 }
 
-// The output folder is a folder, or missing; make_dir makes a missing one.
-void check_dir(const std::string& dir) {
-  std::error_code error;
-  if (dir.empty() || fs::is_directory(dir, error)) return;
-  if (fs::exists(dir, error)) refuse_run("--dir " + dir + ": not a folder");
-}
-
+// The output folder is a folder, or missing and made with its parents; nothing is written
+// before a name that is not a folder is refused.
 void make_dir(const std::string& dir) {
   std::error_code error;
   if (dir.empty() || fs::is_directory(dir, error)) return;
+  if (fs::exists(dir, error)) refuse_run("--dir " + dir + ": not a folder");
   fs::create_directories(dir, error);
   if (error) refuse_run("--dir " + dir + ": cannot make the folder: " + error.message());
+}
+
+// The outputs every run has, from the deck or continued: the folder, the trend (when there
+// is one) and "cv.out" connected (created when missing).
+void open_outputs(const RunFiles& f, Trend& trend, int every) {
+  make_dir(f.dir);
+  open_trend(f, trend, every);
+  connect_or_create(report_unit, f.report);
 }
 
 // "cv.set" for `iset` 1: created anew as at the console, or, to replace an earlier one,
@@ -165,10 +169,10 @@ void check_files_apart(const RunFiles& f, bool overwrite, bool writes_settings) 
       if (!same_file(*later.path, *earlier->path)) continue;
       if (&later == &save && earlier == &restart) {
         if (overwrite) continue;
-        refuse_run(std::string(later.as_subject) + " " + *later.path + " is " + restart.as_object +
-                       "; --overwrite replaces it with the continued run, " +
-                       "or name a file of its own",
-                   exit_usage);
+        const NamedFile replaced{later.path, later.as_subject, later.as_object,
+                                 "--overwrite replaces it with the continued run, or name a file "
+                                 "of its own"};
+        refuse_run(refusal(replaced, restart), exit_usage);
       }
       refuse_run(refusal(later, *earlier), exit_usage);
     }
@@ -178,10 +182,7 @@ void check_files_apart(const RunFiles& f, bool overwrite, bool writes_settings) 
 void run_input_phase(const RunFiles& f, bool overwrite, Trend& trend, int every,
                      Replacement& settings, const std::function<void()>& before_flush) {
   const bool replace = check_old_settings(f, overwrite);
-  check_dir(f.dir);
-  make_dir(f.dir);
-  open_trend(f, trend, every);
-  connect_or_create(report_unit, f.report);
+  open_outputs(f, trend, every);
   open_settings(f, replace, settings);
   read_model();
   if (before_flush) before_flush();
@@ -193,10 +194,7 @@ void run_input_phase(const RunFiles& f, bool overwrite, Trend& trend, int every,
 
 void connect_report(const RunFiles& f, Trend& trend, int every) {
   check_length(f.report);
-  check_dir(f.dir);
-  make_dir(f.dir);
-  open_trend(f, trend, every);
-  connect_or_create(report_unit, f.report);
+  open_outputs(f, trend, every);
 }
 
 void remove_new_settings(const RunFiles& f, const Replacement& settings) {

@@ -202,12 +202,6 @@ std::string data_name(const fs::path& trend, const fs::path& folder) {
   return rel.empty() ? t.string() : rel.string();
 }
 
-// "0.5" for a time of the trend: the shortest text that reads back to it.
-std::string time_text(double t) {
-  char buf[32];
-  return std::string(buf, std::to_chars(buf, buf + sizeof buf, t).ptr);
-}
-
 // A picture against time needs two times: a trend whose rows are all at one time (a run
 // without a step report after its initial row, time standing still) has nothing to draw, and
 // gnuplot would draw empty pictures with a warning of an empty range. Empty, or why not.
@@ -223,7 +217,7 @@ std::string nothing_over_time(const TrendTable& table, const std::string& trend)
   const std::string rows = times.size() == 1
                                ? "the trend has one row, "
                                : "the trend's " + std::to_string(times.size()) + " rows are all ";
-  const std::string at = lo > hi ? "without a finite time" : "at t = " + time_text(lo) + " s";
+  const std::string at = lo > hi ? "without a finite time" : "at t = " + decimal_text(lo) + " s";
   return trend + ": error: " + rows + at +
          ": nothing to draw over time (a run writes a row at each step report, or every K-th "
          "step with --every K)";

@@ -12,12 +12,6 @@ std::string quoted(std::string_view text) {
   return q;
 }
 
-std::string number(double v) {
-  char text[32];
-  const std::to_chars_result r = std::to_chars(text, text + sizeof text, v);
-  return std::string(text, r.ptr);
-}
-
 // Everything but the output: titles, axes, grid, legend, the line styles.
 void settings(const PlotPage& page, std::string& s) {
   s += "set datafile separator comma\n";
@@ -31,7 +25,7 @@ void settings(const PlotPage& page, std::string& s) {
   // of 1, a quality of 0).
   s += "set offsets 0, 0, graph 0.05, graph 0.05\n";
   if (page.low < page.high) {
-    s += "set yrange [" + number(page.low) + ":" + number(page.high) + "]\n";
+    s += "set yrange [" + decimal_text(page.low) + ":" + decimal_text(page.high) + "]\n";
   }
   s += "set style data lines\n";
 }
@@ -48,6 +42,12 @@ void plot_command(const PlotPage& page, std::string& s) {
 }
 
 }  // namespace
+
+std::string decimal_text(double v) {
+  char text[32];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, r.ptr);
+}
 
 bool gnuplot_quoted(std::string_view text, std::string& out) {
   for (unsigned char c : text) {

@@ -113,16 +113,20 @@ bool any_two_phase(const TrendTable& table, const std::vector<int>& nodes) {
   return false;
 }
 
+// Widens the range lo to hi to take in every finite value of `values`. Begun at INFINITY and
+// -INFINITY, lo stays above hi when no value is finite.
+void widen_to_finite(const std::vector<double>& values, double& lo, double& hi) {
+  for (double v : values) {
+    if (!std::isfinite(v)) continue;
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+}
+
 // The value range of a page whose curves all keep one value (low < high), or none (0, 0).
 void flat_range(const TrendTable& table, PlotPage& page) {
   double lo = INFINITY, hi = -INFINITY;
-  for (const Curve& c : page.curves) {
-    for (double v : table.columns[table.column(c.column)]) {
-      if (!std::isfinite(v)) continue;
-      lo = std::min(lo, v);
-      hi = std::max(hi, v);
-    }
-  }
+  for (const Curve& c : page.curves) widen_to_finite(table.columns[table.column(c.column)], lo, hi);
   if (lo < hi) return;
   const double v = lo > hi ? 0.0 : lo;
   const double pad = std::max(1.0, std::fabs(v) * 0.01);
@@ -208,11 +212,7 @@ std::string data_name(const fs::path& trend, const fs::path& folder) {
 std::string nothing_over_time(const TrendTable& table, const std::string& trend) {
   const std::vector<double>& times = table.columns[std::size_t(table.column("time_s"))];
   double lo = INFINITY, hi = -INFINITY;
-  for (double t : times) {
-    if (!std::isfinite(t)) continue;
-    lo = std::min(lo, t);
-    hi = std::max(hi, t);
-  }
+  widen_to_finite(times, lo, hi);
   if (lo < hi) return {};
   const std::string rows = times.size() == 1
                                ? "the trend has one row, "

@@ -226,12 +226,12 @@ std::string nothing_over_time(const TrendTable& table, const std::string& trend)
 // The trend read back and the nodes and links the options pick; 0, or the exit status.
 int read_and_select(const PlotOptions& o, TrendTable& table, std::vector<int>& nodes,
                     std::vector<int>& links, std::ostream& err, std::string& usage_error) {
-  std::string error, quoted;
-  if (!gnuplot_quoted(o.trend, quoted)) {
+  if (!gnuplot_can_quote(o.trend)) {
     usage_error = "the trend's name '" + o.trend +
                   "' holds a control character, which a gnuplot script cannot name";
     return exit_plot_usage;
   }
+  std::string error;
   if (!read_trend(o.trend, table, error)) {
     err << error << "\n";
     return exit_plot_failed;
@@ -255,8 +255,7 @@ int make_folder(const fs::path& trend, const fs::path& folder, std::string& data
     return exit_plot_failed;
   }
   data = data_name(trend, folder);
-  std::string quoted;
-  if (gnuplot_quoted(data, quoted)) return 0;
+  if (gnuplot_can_quote(data)) return 0;
   usage_error = "the trend's name from '" + folder.string() + "', '" + data +
                 "', holds a control character, which a gnuplot script cannot name";
   return exit_plot_usage;

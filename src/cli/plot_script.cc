@@ -49,10 +49,15 @@ std::string decimal_text(double v) {
   return std::string(text, r.ptr);
 }
 
-bool gnuplot_quoted(std::string_view text, std::string& out) {
+bool gnuplot_can_quote(std::string_view text) {
   for (unsigned char c : text) {
     if (c < 0x20 || c == 0x7f) return false;
   }
+  return true;
+}
+
+bool gnuplot_quoted(std::string_view text, std::string& out) {
+  if (!gnuplot_can_quote(text)) return false;
   out.assign(1, '\'');
   for (char c : text) {
     out += c;

@@ -35,9 +35,11 @@ std::string gnuplot_script(const PlotPage& page, std::string_view data, bool svg
 // a value range of a script, a time of the trend in a message. "0.5", "1e-05".
 std::string decimal_text(double v);
 
+// False when `text` has a control character, which no gnuplot string can hold.
+bool gnuplot_can_quote(std::string_view text);
+
 // `text` as a gnuplot string constant: in single quotes, each quote doubled, nothing else
-// special. False (and nothing written) when the text has a control character, which no gnuplot
-// string can hold.
+// special. False (and nothing written) when gnuplot_can_quote is.
 bool gnuplot_quoted(std::string_view text, std::string& out);
 
 }  // namespace cvsim

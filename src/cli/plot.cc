@@ -15,6 +15,7 @@
 
 #include "cli/plot_script.h"
 #include "cli/spawn.h"
+#include "cli/trend.h"
 #include "cli/trend_table.h"
 #include "textio/units.h"
 
@@ -23,36 +24,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One kind of picture: the columns `prefix` id `suffix` of the nodes or of the links.
+// One kind of picture: the trend's columns of that quantity, of the nodes or of the links.
 struct Quantity {
-  const char* name;    // of the script and the pictures
-  const char* title;   // of the picture
-  const char* axis;    // the value axis, with its unit
-  const char* prefix;  // of the trend's column
-  const char* suffix;
+  const char* name;   // of the script and the pictures
+  const char* title;  // of the picture
+  const char* axis;   // the value axis, with its unit
+  TrendColumn column;
   bool of_links;
   bool ratio;  // quality and void fraction: always drawn on 0 to 1, with a margin
 };
 
-constexpr Quantity pressure{"pressure", "Pressure", "pressure (psia)", "p_", "_psia", false, false};
-constexpr Quantity flow{"flow", "Mass flow", "mass flow (lbm/s)", "w_", "_lbm_s", true, false};
-constexpr Quantity temperature{"temperature", "Temperature", "temperature (degF)", "T_", "_degF",
-                               false,         false};
-constexpr Quantity quality{"quality", "Quality", "quality (-)", "x_", "", false, true};
-constexpr Quantity void_fraction{
-    "void-fraction", "Void fraction", "void fraction (-)", "alpha_", "", false, true};
+constexpr Quantity pressure{"pressure",      "Pressure", "pressure (psia)",
+                            pressure_column, false,      false};
+constexpr Quantity flow{"flow", "Mass flow", "mass flow (lbm/s)", flow_column, true, false};
+constexpr Quantity temperature{"temperature",      "Temperature", "temperature (degF)",
+                               temperature_column, false,         false};
+constexpr Quantity quality{"quality", "Quality", "quality (-)", quality_column, false, true};
+constexpr Quantity void_fraction{"void-fraction",      "Void fraction", "void fraction (-)",
+                                 void_fraction_column, false,           true};
 
 // Far more ids than a network has; a longer range is a typing error, not a list.
 constexpr int max_range = 100000;
 
 std::string column_of(const Quantity& q, int id) {
-  return q.prefix + std::to_string(id) + q.suffix;
+  return q.column.prefix + std::to_string(id) + q.column.suffix;
 }
 
 // The ids that have a column of the quantity, ascending (the header's order).
 std::vector<int> ids_of(const TrendTable& table, const Quantity& q) {
   std::vector<int> ids;
-  const std::string_view prefix = q.prefix, suffix = q.suffix;
+  const std::string_view prefix = q.column.prefix, suffix = q.column.suffix;
   for (const std::string& name : table.names) {
     if (!name.starts_with(prefix) || !name.ends_with(suffix)) continue;
     const std::string_view digits(name.data() + prefix.size(),

@@ -41,10 +41,7 @@ const CLI::App& chosen_command(const CLI::App& app) {
 // A usage error on standard error: what is wrong, the usage line, where to read more.
 int report_usage_error(const CLI::App& app, const std::string& message) {
   const CLI::App& command = chosen_command(app);
-  std::string path = command.get_name();
-  for (const CLI::App* up = command.get_parent(); up != nullptr; up = up->get_parent()) {
-    path = up->get_name() + " " + path;
-  }
+  const std::string path = command_path(command);
   std::cerr << path << ": error: " << message << "\n"
             << usage_line(command) << "Run '" << path
             << " --help' for the options and an example.\n";

@@ -15,6 +15,7 @@
 
 #include "cli/plot_script.h"
 #include "cli/spawn.h"
+#include "cli/trend.h"
 #include "cli/trend_table.h"
 #include "textio/units.h"
 
@@ -23,36 +24,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One kind of picture: the columns `prefix` id `suffix` of the nodes or of the links.
+// One kind of picture: the trend's columns of that quantity, of the nodes or of the links.
 struct Quantity {
-  const char* name;    // of the script and the pictures
-  const char* title;   // of the picture
-  const char* axis;    // the value axis, with its unit
-  const char* prefix;  // of the trend's column
-  const char* suffix;
+  const char* name;   // of the script and the pictures
+  const char* title;  // of the picture
+  const char* axis;   // the value axis, with its unit
+  TrendColumn column;
   bool of_links;
   bool ratio;  // quality and void fraction: always drawn on 0 to 1, with a margin
 };
 
-constexpr Quantity pressure{"pressure", "Pressure", "pressure (psia)", "p_", "_psia", false, false};
-constexpr Quantity flow{"flow", "Mass flow", "mass flow (lbm/s)", "w_", "_lbm_s", true, false};
-constexpr Quantity temperature{"temperature", "Temperature", "temperature (degF)", "T_", "_degF",
-                               false,         false};
-constexpr Quantity quality{"quality", "Quality", "quality (-)", "x_", "", false, true};
-constexpr Quantity void_fraction{
-    "void-fraction", "Void fraction", "void fraction (-)", "alpha_", "", false, true};
+constexpr Quantity pressure{"pressure",      "Pressure", "pressure (psia)",
+                            pressure_column, false,      false};
+constexpr Quantity flow{"flow", "Mass flow", "mass flow (lbm/s)", flow_column, true, false};
+constexpr Quantity temperature{"temperature",      "Temperature", "temperature (degF)",
+                               temperature_column, false,         false};
+constexpr Quantity quality{"quality", "Quality", "quality (-)", quality_column, false, true};
+constexpr Quantity void_fraction{"void-fraction",      "Void fraction", "void fraction (-)",
+                                 void_fraction_column, false,           true};
 
 // Far more ids than a network has; a longer range is a typing error, not a list.
 constexpr int max_range = 100000;
 
 std::string column_of(const Quantity& q, int id) {
-  return q.prefix + std::to_string(id) + q.suffix;
+  return q.column.prefix + std::to_string(id) + q.column.suffix;
 }
 
 // The ids that have a column of the quantity, ascending (the header's order).
 std::vector<int> ids_of(const TrendTable& table, const Quantity& q) {
   std::vector<int> ids;
-  const std::string_view prefix = q.prefix, suffix = q.suffix;
+  const std::string_view prefix = q.column.prefix, suffix = q.column.suffix;
   for (const std::string& name : table.names) {
     if (!name.starts_with(prefix) || !name.ends_with(suffix)) continue;
     const std::string_view digits(name.data() + prefix.size(),
@@ -113,16 +114,20 @@ bool any_two_phase(const TrendTable& table, const std::vector<int>& nodes) {
   return false;
 }
 
+// Widens the range lo to hi to take in every finite value of `values`. Begun at INFINITY and
+// -INFINITY, lo stays above hi when no value is finite.
+void widen_to_finite(const std::vector<double>& values, double& lo, double& hi) {
+  for (double v : values) {
+    if (!std::isfinite(v)) continue;
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+}
+
 // The value range of a page whose curves all keep one value (low < high), or none (0, 0).
 void flat_range(const TrendTable& table, PlotPage& page) {
   double lo = INFINITY, hi = -INFINITY;
-  for (const Curve& c : page.curves) {
-    for (double v : table.columns[table.column(c.column)]) {
-      if (!std::isfinite(v)) continue;
-      lo = std::min(lo, v);
-      hi = std::max(hi, v);
-    }
-  }
+  for (const Curve& c : page.curves) widen_to_finite(table.columns[table.column(c.column)], lo, hi);
   if (lo < hi) return;
   const double v = lo > hi ? 0.0 : lo;
   const double pad = std::max(1.0, std::fabs(v) * 0.01);
@@ -202,28 +207,18 @@ std::string data_name(const fs::path& trend, const fs::path& folder) {
   return rel.empty() ? t.string() : rel.string();
 }
 
-// "0.5" for a time of the trend: the shortest text that reads back to it.
-std::string time_text(double t) {
-  char buf[32];
-  return std::string(buf, std::to_chars(buf, buf + sizeof buf, t).ptr);
-}
-
 // A picture against time needs two times: a trend whose rows are all at one time (a run
 // without a step report after its initial row, time standing still) has nothing to draw, and
 // gnuplot would draw empty pictures with a warning of an empty range. Empty, or why not.
 std::string nothing_over_time(const TrendTable& table, const std::string& trend) {
   const std::vector<double>& times = table.columns[std::size_t(table.column("time_s"))];
   double lo = INFINITY, hi = -INFINITY;
-  for (double t : times) {
-    if (!std::isfinite(t)) continue;
-    lo = std::min(lo, t);
-    hi = std::max(hi, t);
-  }
+  widen_to_finite(times, lo, hi);
   if (lo < hi) return {};
   const std::string rows = times.size() == 1
                                ? "the trend has one row, "
                                : "the trend's " + std::to_string(times.size()) + " rows are all ";
-  const std::string at = lo > hi ? "without a finite time" : "at t = " + time_text(lo) + " s";
+  const std::string at = lo > hi ? "without a finite time" : "at t = " + decimal_text(lo) + " s";
   return trend + ": error: " + rows + at +
          ": nothing to draw over time (a run writes a row at each step report, or every K-th "
          "step with --every K)";
@@ -232,12 +227,12 @@ std::string nothing_over_time(const TrendTable& table, const std::string& trend)
 // The trend read back and the nodes and links the options pick; 0, or the exit status.
 int read_and_select(const PlotOptions& o, TrendTable& table, std::vector<int>& nodes,
                     std::vector<int>& links, std::ostream& err, std::string& usage_error) {
-  std::string error, quoted;
-  if (!gnuplot_quoted(o.trend, quoted)) {
+  if (!gnuplot_can_quote(o.trend)) {
     usage_error = "the trend's name '" + o.trend +
                   "' holds a control character, which a gnuplot script cannot name";
     return exit_plot_usage;
   }
+  std::string error;
   if (!read_trend(o.trend, table, error)) {
     err << error << "\n";
     return exit_plot_failed;
@@ -261,8 +256,7 @@ int make_folder(const fs::path& trend, const fs::path& folder, std::string& data
     return exit_plot_failed;
   }
   data = data_name(trend, folder);
-  std::string quoted;
-  if (gnuplot_quoted(data, quoted)) return 0;
+  if (gnuplot_can_quote(data)) return 0;
   usage_error = "the trend's name from '" + folder.string() + "', '" + data +
                 "', holds a control character, which a gnuplot script cannot name";
   return exit_plot_usage;

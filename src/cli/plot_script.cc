@@ -12,12 +12,6 @@ std::string quoted(std::string_view text) {
   return q;
 }
 
-std::string number(double v) {
-  char text[32];
-  const std::to_chars_result r = std::to_chars(text, text + sizeof text, v);
-  return std::string(text, r.ptr);
-}
-
 // Everything but the output: titles, axes, grid, legend, the line styles.
 void settings(const PlotPage& page, std::string& s) {
   s += "set datafile separator comma\n";
@@ -31,7 +25,7 @@ void settings(const PlotPage& page, std::string& s) {
   // of 1, a quality of 0).
   s += "set offsets 0, 0, graph 0.05, graph 0.05\n";
   if (page.low < page.high) {
-    s += "set yrange [" + number(page.low) + ":" + number(page.high) + "]\n";
+    s += "set yrange [" + decimal_text(page.low) + ":" + decimal_text(page.high) + "]\n";
   }
   s += "set style data lines\n";
 }
@@ -49,10 +43,21 @@ void plot_command(const PlotPage& page, std::string& s) {
 
 }  // namespace
 
-bool gnuplot_quoted(std::string_view text, std::string& out) {
+std::string decimal_text(double v) {
+  char text[32];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, r.ptr);
+}
+
+bool gnuplot_can_quote(std::string_view text) {
   for (unsigned char c : text) {
     if (c < 0x20 || c == 0x7f) return false;
   }
+  return true;
+}
+
+bool gnuplot_quoted(std::string_view text, std::string& out) {
+  if (!gnuplot_can_quote(text)) return false;
   out.assign(1, '\'');
   for (char c : text) {
     out += c;

@@ -17,13 +17,9 @@
 namespace cvsim {
 namespace {
 
-// The node columns, in order: the quantity and its unit suffix ("" for a ratio).
-struct NodeColumn {
-  const char* name;
-  const char* unit;
-};
-constexpr NodeColumn node_columns[] = {{"p", "_psia"}, {"h", "_Btu_lbm"},   {"T", "_degF"},
-                                       {"x", ""},      {"rho", "_lbm_ft3"}, {"alpha", ""}};
+// The node columns, in the order of the values of write_row.
+constexpr TrendColumn node_columns[] = {pressure_column, enthalpy_column, temperature_column,
+                                        quality_column,  density_column,  void_fraction_column};
 
 }  // namespace
 
@@ -71,19 +67,18 @@ void Trend::write_header() {
   append(real_name);
   append(" precision),time_s");
   for (int i = 1; i <= s.nvols; ++i) {
-    for (const NodeColumn& c : node_columns) {
+    for (const TrendColumn& c : node_columns) {
       separate();
-      append(c.name);
-      append("_");
+      append(c.prefix);
       append_number(i);
-      append(c.unit);
+      append(c.suffix);
     }
   }
   for (int l = 1; l <= s.links; ++l) {
     separate();
-    append("w_");
+    append(flow_column.prefix);
     append_number(l);
-    append("_lbm_s");
+    append(flow_column.suffix);
   }
   end_record();
 }

@@ -16,6 +16,20 @@
 
 namespace cvsim {
 
+// The name of a node's or a link's column: `prefix`, the node or link, `suffix` ("p_3_psia"),
+// as the trend writes it and `cvsim plot` looks for it.
+struct TrendColumn {
+  const char* prefix;
+  const char* suffix;  // the unit, "" for a ratio
+};
+inline constexpr TrendColumn pressure_column{"p_", "_psia"};
+inline constexpr TrendColumn enthalpy_column{"h_", "_Btu_lbm"};
+inline constexpr TrendColumn temperature_column{"T_", "_degF"};
+inline constexpr TrendColumn quality_column{"x_", ""};
+inline constexpr TrendColumn density_column{"rho_", "_lbm_ft3"};
+inline constexpr TrendColumn void_fraction_column{"alpha_", ""};
+inline constexpr TrendColumn flow_column{"w_", "_lbm_s"};
+
 // The file's columns, left to right: the step, named with the precision of the values,
 // `step (single precision)` (`step (double precision)` in the double build), `time_s`, then
 // for each node i `p_i_psia`, `h_i_Btu_lbm`, `T_i_degF`, `x_i`, `rho_i_lbm_ft3`, `alpha_i`,

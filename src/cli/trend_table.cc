@@ -31,21 +31,25 @@ bool parse_number(const std::string& text, double& value) {
   return r.ec == std::errc{} && r.ptr == end;
 }
 
+// "trend.csv:7:12: error: ", the head of a message about column `column` of record `line`.
+std::string error_at(const std::string& path, long line, long column) {
+  return path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": error: ";
+}
+
 // One data row, record `line` of the file: as many fields as the header, each a number.
 bool read_row(const std::string& path, long line, std::string_view record, TrendTable& table,
               std::string& error) {
-  const std::string where = path + ":" + std::to_string(line) + ":";
   const std::vector<CsvField> fields = csv_fields(record);
   if (fields.size() != table.names.size()) {
-    error = where + "1: error: a row of " + std::to_string(fields.size()) +
+    error = error_at(path, line, 1) + "a row of " + std::to_string(fields.size()) +
             " fields, where the header has " + std::to_string(table.names.size());
     return false;
   }
   for (std::size_t c = 0; c < fields.size(); ++c) {
     double v = 0.0;
     if (!parse_number(fields[c].text, v)) {
-      error = where + std::to_string(fields[c].column) + ": error: column '" + table.names[c] +
-              "': '" + fields[c].text + "' is not a number";
+      error = error_at(path, line, fields[c].column) + "column '" + table.names[c] + "': '" +
+              fields[c].text + "' is not a number";
       return false;
     }
     table.columns[c].push_back(v);

@@ -23,14 +23,18 @@ void set_usage(CLI::App& app, std::string text) {
   formatter->set_usage(&app, std::move(text));
 }
 
-std::string usage_line(const CLI::App& app) {
-  std::string name = app.get_name();
+std::string command_path(const CLI::App& app) {
+  std::string path = app.get_name();
   for (const CLI::App* up = app.get_parent(); up != nullptr; up = up->get_parent()) {
-    name = up->get_name() + " " + name;
+    path = up->get_name() + " " + path;
   }
+  return path;
+}
+
+std::string usage_line(const CLI::App& app) {
   const auto formatter = std::dynamic_pointer_cast<CLI::Formatter>(app.get_formatter());
   assert(formatter != nullptr);
-  return formatter->make_usage(&app, name);
+  return formatter->make_usage(&app, command_path(app));
 }
 
 // Every occurrence is kept (the last would be the value), so that the callback can count them:

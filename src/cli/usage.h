@@ -24,6 +24,9 @@ void use_usage_formatter(CLI::App& app);
 // Sets the usage line of `app` (after "Usage: "); `app` must share the root's formatter.
 void set_usage(CLI::App& app, std::string text);
 
+// The command `app` is as typed, from the program's name down: "cvsim run".
+std::string command_path(const CLI::App& app);
+
 // The usage line of `app` as help shows it, "Usage: ..." and a line end.
 std::string usage_line(const CLI::App& app);
 

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "input/cvi_vars.h"
@@ -134,8 +135,7 @@ class DeckWalk {
     int room;
     const char* capacity;  // "maxnodes"
     const char* element;   // "node": what j names
-    const std::string_view* fields;
-    int field_count;
+    std::span<const std::string_view> fields;
   };
   void read_boundary(int n);
   void read_link(int n);
@@ -153,9 +153,9 @@ class DeckWalk {
 
   // The record counts as the deck gives them; the store's counts are limited to its room.
   Section boundaries_{"boundary record"}, links_{"link record"}, nodes_{"node record"};
-  const Indexed boundary_kind_{&boundaries_, maxnodes, "maxnodes", "node", boundary_fields, 2};
-  const Indexed link_kind_{&links_, maxlinks, "maxlinks", "link", link_fields, 8};
-  const Indexed node_kind_{&nodes_, maxnodes, "maxnodes", "node", node_fields, 7};
+  const Indexed boundary_kind_{&boundaries_, maxnodes, "maxnodes", "node", boundary_fields};
+  const Indexed link_kind_{&links_, maxlinks, "maxlinks", "link", link_fields};
+  const Indexed node_kind_{&nodes_, maxnodes, "maxnodes", "node", node_fields};
   bool layout_noted_ = false;
   Place nvols_at_, links_at_;
   Element link_[maxlinks + 1], node_[maxnodes + 1];
@@ -323,7 +323,7 @@ bool DeckWalk::read_index(RecordRead& rec, const Indexed& kind) {
   report(Severity::error, rec.place(),
          no_room(rec.name(), cvi_vars.j, kind.room, what, kind.capacity));
   real scratch = 0.0f;
-  for (int k = 1; k < kind.field_count && rec.take(kind.fields[k], scratch); ++k) {
+  for (std::size_t k = 1; k < kind.fields.size() && rec.take(kind.fields[k], scratch); ++k) {
   }
   return false;
 }

@@ -11,6 +11,7 @@
 #include "model/run_end.h"
 #include "model/store.h"
 #include "support/sandbox.h"
+#include "support/text.h"
 
 namespace cvsim {
 namespace {
@@ -21,9 +22,7 @@ using testing::Sandbox;
 std::string deck() {
   std::vector<std::string> lines = three_node_deck();
   lines[4] = "0.5";
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
+  return testing::text_of(lines);
 }
 
 const std::string prompt = "  \n  input # time steps , dt , mprt  \n";

@@ -1,10 +1,11 @@
-// Whole files, as the tests read them.
+// Whole files and texts of lines, as the tests read and write them.
 #pragma once
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace cvsim::testing {
 
@@ -14,6 +15,13 @@ inline std::string file_text(const std::filesystem::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The lines, each ended by `line_end`.
+inline std::string text_of(const std::vector<std::string>& lines, const char* line_end = "\n") {
+  std::string text;
+  for (const std::string& line : lines) text += line + line_end;
+  return text;
 }
 
 }  // namespace cvsim::testing

@@ -38,12 +38,7 @@ std::pair<std::uint32_t, std::uint32_t> png_size(const fs::path& path) {
 
 // The curves a script draws: one "using 'time_s':" clause each.
 int curves_in(const std::string& script) {
-  int n = 0;
-  for (auto at = script.find("using 'time_s':"); at != std::string::npos;
-       at = script.find("using 'time_s':", at + 1)) {
-    ++n;
-  }
-  return n;
+  return testing::count_of(script, "using 'time_s':");
 }
 
 // A trend of `nodes` liquid nodes and `links` links over three rows, as the run writes it.

@@ -24,4 +24,11 @@ inline std::string text_of(const std::vector<std::string>& lines, const char* li
   return text;
 }
 
+// How often `what` stands in `text`, counting every place it begins.
+inline int count_of(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 }  // namespace cvsim::testing

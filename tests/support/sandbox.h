@@ -51,10 +51,7 @@ class Sandbox {
   bool exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
   std::string console() const { return read_file(".stdout"); }
   std::string errors() const { return read_file(".stderr"); }
-  std::string first_error_line() const {
-    const std::string e = errors();
-    return e.substr(0, e.find('\n'));
-  }
+  std::string first_error_line() const { return first_line(errors()); }
   const std::filesystem::path& dir() const { return dir_; }
 
  private:

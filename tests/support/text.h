@@ -24,6 +24,11 @@ inline std::string text_of(const std::vector<std::string>& lines, const char* li
   return text;
 }
 
+// The text up to its first line feed, or all of it when it has none.
+inline std::string first_line(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
+
 // How often `what` stands in `text`, counting every place it begins.
 inline int count_of(const std::string& text, const std::string& what) {
   int n = 0;

@@ -14,8 +14,11 @@ DEPS_PACKAGES = git g++ make cmake libgtest-dev libgmock-dev libbenchmark-dev li
 deps:
 	@bash tools/deps.sh $(DEPS_PACKAGES)
 
+# The release tree, configured the same way by every target that builds in it.
+CONFIGURE_RELEASE = $(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCVSIM_TESTS=OFF
+
 release:
-	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCVSIM_TESTS=OFF
+	$(CONFIGURE_RELEASE)
 	$(CMAKE) --build build/release -j $(JOBS)
 
 # The same program with every model quantity in double precision: build/double/cvsim.
@@ -68,7 +71,7 @@ clean:
 
 # Regenerates docs/properties.md from the property fits and the bundled steam-table values.
 accuracy:
-	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCVSIM_TESTS=OFF
+	$(CONFIGURE_RELEASE)
 	$(CMAKE) --build build/release -j $(JOBS) --target property_accuracy
 	build/release/property_accuracy tools/steam_tables.csv > docs/properties.md
 

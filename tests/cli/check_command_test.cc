@@ -23,12 +23,6 @@ struct Checked {
   std::string out, err;
 };
 
-void write_deck(const Sandbox& sb, const std::string& name, const std::vector<std::string>& deck) {
-  std::string text;
-  for (const std::string& line : deck) text += line + "\n";
-  sb.write_file(name, text);
-}
-
 // The example deck with its title longer than a line may be.
 std::vector<std::string> deck_with_a_long_line() {
   std::vector<std::string> deck = three_node_deck();
@@ -38,7 +32,7 @@ std::vector<std::string> deck_with_a_long_line() {
 
 Checked check_lines(const std::vector<std::string>& deck, const std::string& name = "d.deck") {
   Sandbox sb;
-  write_deck(sb, name, deck);
+  sb.write_file(name, testing::text_of(deck));
   std::ostringstream out, err;
   const int status = check_command(name, out, err);
   return {status, out.str(), err.str()};
@@ -86,7 +80,7 @@ TEST(CheckCommand, TakesAnyPathAndRejectsWhatItCannotRead) {
 // cannot be read and goes no further.
 TEST(CheckCommand, ALineBeyondTheReadersRoom) {
   Sandbox sb;
-  write_deck(sb, "long.deck", deck_with_a_long_line());
+  sb.write_file("long.deck", testing::text_of(deck_with_a_long_line()));
   std::ostringstream out, err;
   EXPECT_EQ(check_command("long.deck", out, err), 2);
   EXPECT_EQ(err.str(),
@@ -123,7 +117,7 @@ TEST(RunMessage, IsTheChecksFirstErrorForEveryRejectedGoldenDeck) {
 // message reads the deck again quietly.
 TEST(RunMessage, ALineBeyondTheReadersRoomIsReportedOnce) {
   Sandbox sb;
-  write_deck(sb, "long.deck", deck_with_a_long_line());
+  sb.write_file("long.deck", testing::text_of(deck_with_a_long_line()));
   EXPECT_EQ(testing::run_command({"run", "long.deck", "--steps", "1", "--dt", "0.01"}), 1);
   EXPECT_EQ(sb.errors(),
             "cvsim: severe (22): input record too long, unit 9, file long.deck\n"
@@ -136,7 +130,7 @@ TEST(RunMessage, NamesTheLineOfALinkThatNamesNoNode) {
   Sandbox sb;
   std::vector<std::string> deck = three_node_deck();
   deck[9] = "2 2 4 1.0 2.0 0.5 0.0 20.0";
-  write_deck(sb, "bad.deck", deck);
+  sb.write_file("bad.deck", testing::text_of(deck));
   EXPECT_EQ(testing::run_command({"run", "bad.deck", "--steps", "1", "--dt", "0.01"}), 2);
   EXPECT_EQ(sb.errors(),
             "bad.deck:10:5: error: link 2: 'tooo' 4 names no node; the network has nodes 1 to 3 "

@@ -30,12 +30,6 @@ std::vector<std::string> run_args(const std::string& deck, const std::vector<Ans
   return args;
 }
 
-std::string text_of(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 std::vector<std::string> three_node_with(const std::vector<std::string>& nodes) {
   std::vector<std::string> deck = three_node_deck();
   deck.resize(deck.size() - 3);

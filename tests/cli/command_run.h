@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/text.h"  // text_of, which writes the decks these tests run
+
 namespace cvsim::testing {
 
 // The exit status; the streams are the Sandbox's files.
@@ -20,9 +22,6 @@ std::vector<std::string> run_args(const std::string& deck, const std::vector<Ans
 
 // The shortest text that reads back to the same float.
 std::string shortest(float x);
-
-// The lines, each ended by a line feed.
-std::string text_of(const std::vector<std::string>& lines);
 
 // The three-node example deck (iset 0) with its three node records replaced.
 std::vector<std::string> three_node_with(const std::vector<std::string>& nodes);

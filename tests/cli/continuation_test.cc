@@ -15,6 +15,7 @@
 #include "regress/case_text.h"
 #include "regress/network.h"
 #include "support/sandbox.h"
+#include "support/text.h"
 #include "textio/units.h"
 
 namespace cvsim {
@@ -162,12 +163,6 @@ void expect_same(const Outcome& whole, const Outcome& split) {
   EXPECT_EQ(whole.state, split.state);
 }
 
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 TEST(Continuation, IsByteIdenticalToTheUninterruptedRun) {
   int reports_on_both_sides = 0, scheduled = 0, regimes[3] = {0, 0, 0};
   for (std::uint32_t k = 1; k <= 200; ++k) {
@@ -176,12 +171,12 @@ TEST(Continuation, IsByteIdenticalToTheUninterruptedRun) {
     const Outcome whole = first_run(c, c.steps, nullptr);
     std::string restart;
     Outcome split = first_run(c, c.steps / 2, &restart);
-    const int reports_before = count(split.cv_out, "time(seconds)");
+    const int reports_before = testing::count_of(split.cv_out, "time(seconds)");
     if (split.status == 0) continuation(c, restart, c.steps / 2, split);
     expect_same(whole, split);
 
     reports_on_both_sides +=
-        reports_before > 0 && count(split.cv_out, "time(seconds)") > reports_before;
+        reports_before > 0 && testing::count_of(split.cv_out, "time(seconds)") > reports_before;
     scheduled += !c.schedule.empty();
     for (int i = 1; i <= store.nvols; ++i) ++regimes[int(regime_of(store.xvol(i)))];
   }

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,22 +13,18 @@
 #include "cli/plot_script.h"
 #include "cli/trend_run.h"
 #include "cli/trend_table.h"
+#include "support/text.h"
 
 namespace cvsim {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using testing::file_text;
 
 // A PNG's width and height from its IHDR chunk, or {0, 0} when it is no PNG.
 std::pair<std::uint32_t, std::uint32_t> png_size(const fs::path& path) {
-  const std::string b = read_file(path);
+  const std::string b = file_text(path);
   if (b.size() < 24 || b.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || b.compare(12, 4, "IHDR")) {
     return {0, 0};
   }
@@ -43,12 +38,7 @@ std::pair<std::uint32_t, std::uint32_t> png_size(const fs::path& path) {
 
 // The curves a script draws: one "using 'time_s':" clause each.
 int curves_in(const std::string& script) {
-  int n = 0;
-  for (auto at = script.find("using 'time_s':"); at != std::string::npos;
-       at = script.find("using 'time_s':", at + 1)) {
-    ++n;
-  }
-  return n;
+  return testing::count_of(script, "using 'time_s':");
 }
 
 // A trend of `nodes` liquid nodes and `links` links over three rows, as the run writes it.
@@ -126,7 +116,7 @@ TEST_F(Plot, HeatedPotPictures) {
     EXPECT_EQ(png_size(png),
               std::make_pair(std::uint32_t(picture_width), std::uint32_t(picture_height)))
         << png;
-    const std::string script = read_file(fs::path("plots") / (std::string(p.name) + ".gp"));
+    const std::string script = file_text(fs::path("plots") / (std::string(p.name) + ".gp"));
     EXPECT_EQ(curves_in(script), p.curves) << p.name;
     EXPECT_NE(script.find("trend = '../trend.csv'"), std::string::npos) << script;
   }
@@ -139,7 +129,7 @@ TEST_F(Plot, SvgBesideEachPngInTheTrendsFolder) {
   PlotOptions o = options("trend.csv");
   o.svg = true;
   ASSERT_EQ(plot_with(o), 0) << err_;
-  const std::string svg = read_file("flow.svg");
+  const std::string svg = file_text("flow.svg");
   EXPECT_NE(svg.find("<svg"), std::string::npos);
   EXPECT_NE(svg.find("link 1"), std::string::npos);  // the legend
   EXPECT_EQ(png_size("flow.png").first, std::uint32_t(picture_width));
@@ -152,28 +142,28 @@ TEST_F(Plot, ManyCurvesArePagedAndPicked) {
   ASSERT_EQ(plot_with(options("big.csv", "all")), 0) << err_;
   std::vector<int> pressure_pages, flow_pages;
   for (int k = 1; k <= 4; ++k) {
-    pressure_pages.push_back(curves_in(read_file("all/pressure-" + std::to_string(k) + ".gp")));
+    pressure_pages.push_back(curves_in(file_text("all/pressure-" + std::to_string(k) + ".gp")));
     EXPECT_EQ(png_size("all/temperature-" + std::to_string(k) + ".png").second,
               std::uint32_t(picture_height));
   }
   for (int k = 1; k <= 8; ++k) {
-    flow_pages.push_back(curves_in(read_file("all/flow-" + std::to_string(k) + ".gp")));
+    flow_pages.push_back(curves_in(file_text("all/flow-" + std::to_string(k) + ".gp")));
   }
   EXPECT_EQ(pressure_pages, (std::vector<int>{6, 6, 6, 7}));
   EXPECT_EQ(flow_pages, (std::vector<int>{7, 8, 7, 8, 7, 8, 7, 8}));
   EXPECT_FALSE(fs::exists("all/pressure.gp"));
   EXPECT_FALSE(fs::exists("all/void-fraction.gp"));
-  EXPECT_NE(read_file("all/pressure-4.gp").find("nodes 19-25, big.csv (page 4 of 4)"),
+  EXPECT_NE(file_text("all/pressure-4.gp").find("nodes 19-25, big.csv (page 4 of 4)"),
             std::string::npos);
 
   PlotOptions some = options("big.csv", "some");
   some.nodes = "3,20-21";
   some.links = "60";
   ASSERT_EQ(plot_with(some), 0) << err_;
-  const std::string p = read_file("some/pressure.gp");
+  const std::string p = file_text("some/pressure.gp");
   EXPECT_EQ(curves_in(p), 3);
   EXPECT_NE(p.find("'p_20_psia' title 'node 20'"), std::string::npos);
-  EXPECT_EQ(curves_in(read_file("some/flow.gp")), 1);
+  EXPECT_EQ(curves_in(file_text("some/flow.gp")), 1);
 }
 
 // Temperature stays 320 degF in every node: the page gets a range around that value, which
@@ -182,9 +172,9 @@ TEST_F(Plot, ManyCurvesArePagedAndPicked) {
 TEST_F(Plot, TheValueAxisOfEachPicture) {
   write("t.csv", synthetic_trend(2, 1));
   ASSERT_EQ(plot_with(options("t.csv")), 0) << err_;
-  EXPECT_NE(read_file("temperature.gp").find("set yrange [316.8:323.2]"), std::string::npos);
-  EXPECT_NE(read_file("quality.gp").find("set yrange [-0.05:1.05]"), std::string::npos);
-  EXPECT_EQ(read_file("pressure.gp").find("set yrange"), std::string::npos);
+  EXPECT_NE(file_text("temperature.gp").find("set yrange [316.8:323.2]"), std::string::npos);
+  EXPECT_NE(file_text("quality.gp").find("set yrange [-0.05:1.05]"), std::string::npos);
+  EXPECT_EQ(file_text("pressure.gp").find("set yrange"), std::string::npos);
 }
 
 // Without gnuplot the scripts are still written, the message names the package, status 69.
@@ -204,7 +194,7 @@ TEST_F(Plot, AQuoteInTheTrendsName) {
   fs::create_directory("it's \"here\" $x");
   write("it's \"here\" $x/t.csv", synthetic_trend(1, 0));
   ASSERT_EQ(plot_with(options("it's \"here\" $x/t.csv", "q")), 0) << err_;
-  EXPECT_NE(read_file("q/pressure.gp").find("trend = '../it''s \"here\" $x/t.csv'"),
+  EXPECT_NE(file_text("q/pressure.gp").find("trend = '../it''s \"here\" $x/t.csv'"),
             std::string::npos);
   EXPECT_EQ(png_size("q/pressure.png").first, std::uint32_t(picture_width));
   EXPECT_FALSE(fs::exists("q/flow.gp"));  // no links, no flow picture

@@ -9,6 +9,7 @@
 #include "model/run_end.h"
 #include "model/store.h"
 #include "support/sandbox.h"
+#include "support/text.h"
 
 namespace cvsim {
 namespace {
@@ -16,9 +17,7 @@ namespace {
 // The precision this test program's core was built with, told by the size of its real.
 const std::string precision = sizeof(real) == 8 ? "double" : "single";
 
-std::string first_line(const std::string& text) {
-  return text.substr(0, text.find('\n'));
-}
+using testing::first_line;
 
 // The first `n` characters of the first line, for a line whose start alone is in question.
 std::string start_of(const std::string& text, std::size_t n) {

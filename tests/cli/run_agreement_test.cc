@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "cli/command_run.h"
 #include "driver/driver.h"
@@ -28,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Answer;
+using testing::file_text;
 using testing::Sandbox;
 
 const std::string batch_prompt = "  \n  input # time steps , dt , mprt  \n";
@@ -39,23 +38,16 @@ struct Case {
   bool golden;
 };
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A golden case belongs when its console run reaches a batch prompt or rejects the deck, but
 // not when it ends because the console input ends: a run reads no console.
 bool compared(const fs::path& dir) {
   if (!fs::exists(dir / "answers")) return false;
   const bool rejected =
-      fs::exists(dir / "expected.status") && read_file(dir / "expected.status").substr(0, 1) == "2";
-  const bool prompted = read_file(dir / "expected.console").find(batch_prompt) != std::string::npos;
+      fs::exists(dir / "expected.status") && file_text(dir / "expected.status").substr(0, 1) == "2";
+  const bool prompted = file_text(dir / "expected.console").find(batch_prompt) != std::string::npos;
   const bool console_ended =
       fs::exists(dir / "expected.stderr.head") &&
-      read_file(dir / "expected.stderr.head").find("unit 5,") != std::string::npos;
+      file_text(dir / "expected.stderr.head").find("unit 5,") != std::string::npos;
   return (rejected || prompted) && !console_ended;
 }
 
@@ -83,7 +75,7 @@ void copy_inputs(const Case& c, const Sandbox& sb) {
     const std::string name = entry.path().filename().string();
     const bool input = c.golden ? name.rfind("expected.", 0) != 0 && name != "answers"
                                 : entry.path().extension() == ".deck";
-    if (input) sb.write_file(name, read_file(entry.path()));
+    if (input) sb.write_file(name, file_text(entry.path()));
   }
 }
 
@@ -105,7 +97,7 @@ Outputs collect(const Sandbox& sb, int status) {
 }
 
 Outputs console_run(const Case& c) {
-  Sandbox sb(read_file(c.answers));
+  Sandbox sb(file_text(c.answers));
   copy_inputs(c, sb);
   if (!sb.exists("cv.out")) sb.write_file("cv.out", "");
   const int status = DRIVER();
@@ -121,7 +113,7 @@ struct Dialogue {
 Dialogue read_answers(const Case& c) {
   Dialogue d;
   {
-    Sandbox sb(read_file(c.answers));
+    Sandbox sb(file_text(c.answers));
     copy_inputs(c, sb);
     EXPECT_EQ(testing::run_end_status(ask_deck_name), -1) << "the dialogue found no deck";
     d.deck = std::string(cvi_vars.deck.view());
@@ -129,7 +121,7 @@ Dialogue read_answers(const Case& c) {
     close_units();
     d.prompts = sb.console();
   }
-  Sandbox sb(read_file(c.answers));
+  Sandbox sb(file_text(c.answers));
   copy_inputs(c, sb);
   if (!sb.exists("cv.out")) sb.write_file("cv.out", "");
   int nsteps = 0;  // as the driver's, kept from batch to batch

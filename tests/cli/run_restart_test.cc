@@ -11,9 +11,7 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "cli/command_line.h"
 #include "cli/command_run.h"
@@ -30,10 +28,7 @@ namespace {
 using Files = std::map<std::string, std::string>;
 
 std::string example(const std::string& name) {
-  std::ifstream f(std::string(testing::source_dir) + "/examples/" + name, std::ios::binary);
-  std::stringstream text;
-  text << f.rdbuf();
-  return text.str();
+  return testing::file_text(std::filesystem::path(testing::source_dir) / "examples" / name);
 }
 
 // What one run left: its status, its streams and the files of its folder.

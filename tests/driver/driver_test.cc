@@ -11,19 +11,19 @@
 #include "model/run_end.h"
 #include "model/store.h"
 #include "support/sandbox.h"
+#include "support/text.h"
 
 namespace cvsim {
 namespace {
 
+using testing::count_of;
 using testing::Sandbox;
 
 // The three-node deck with a time step of 0.5 s, which no batch uses.
 std::string deck() {
   std::vector<std::string> lines = three_node_deck();
   lines[4] = "0.5";
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
+  return testing::text_of(lines);
 }
 
 const std::string prompt = "  \n  input # time steps , dt , mprt  \n";
@@ -38,12 +38,6 @@ struct ProgramRun {
   Sandbox sb;
   int status = -1;
 };
-
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 // Console text after the deck dialogue: the batch prompts and the step reports.
 std::string after_dialogue(const std::string& console) {
@@ -99,8 +93,8 @@ TEST(Driver, ReportsFollowTheCounterAcrossBatches) {
   // mprtflg starts at 1 from the deck: with mprt 2 the reports follow steps 1, 3 and 5.
   ProgramRun run("2 0.01 2\n3 0.01 2\n0/\n");
   EXPECT_EQ(run.status, exit_normal);
-  EXPECT_EQ(count(run.sb.console(), "time(seconds)"), 3);
-  EXPECT_EQ(count(run.sb.read_file("cv.out"), "time(seconds)"), 3);
+  EXPECT_EQ(count_of(run.sb.console(), "time(seconds)"), 3);
+  EXPECT_EQ(count_of(run.sb.read_file("cv.out"), "time(seconds)"), 3);
 }
 
 TEST(Driver, EndOfConsoleInputAtTheBatchPrompt) {
@@ -110,9 +104,9 @@ TEST(Driver, EndOfConsoleInputAtTheBatchPrompt) {
             "cvsim: severe (24): end-of-file during read, unit 5, file stdin");
   // Everything written before the failure is in the files and on the console.
   const std::string out = run.sb.read_file("cv.out");
-  EXPECT_EQ(count(out, "time(seconds)"), 2);
+  EXPECT_EQ(count_of(out, "time(seconds)"), 2);
   EXPECT_EQ(out.substr(out.size() - 5), "   \r\n");
-  EXPECT_EQ(count(run.sb.console(), "input # time steps"), 2);
+  EXPECT_EQ(count_of(run.sb.console(), "input # time steps"), 2);
 }
 
 // The batch answer by the list rules: a repeat count of any size, and quotes that delimit

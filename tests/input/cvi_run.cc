@@ -5,15 +5,14 @@
 
 #include "driver/driver.h"
 #include "support/sandbox.h"
+#include "support/text.h"
 #include "textio/units.h"
 
 namespace cvsim {
 
 CviRun run_cvi(const CviSetup& setup) {
   testing::Sandbox sb(setup.answers.empty() ? setup.deck_name + "\n" : setup.answers);
-  std::string deck;
-  for (const std::string& line : setup.deck) deck += line + setup.line_end;
-  sb.write_file(setup.deck_name, deck);
+  sb.write_file(setup.deck_name, testing::text_of(setup.deck, setup.line_end));
   sb.write_file("cv.out", "");
   if (setup.stale_set) sb.write_file("cv.set", "old\n");
 

@@ -9,6 +9,7 @@
 
 #include "input/cvi_run.h"
 #include "support/sandbox.h"
+#include "support/text.h"
 
 namespace cvsim {
 namespace {
@@ -18,9 +19,7 @@ using Lines = std::vector<std::string>;
 // The diagnostics of a deck, each as the command prints it for a deck named "d".
 Lines check(const Lines& deck, const char* line_end = "\n") {
   testing::Sandbox sb;
-  std::string text;
-  for (const std::string& line : deck) text += line + line_end;
-  sb.write_file("d", text);
+  sb.write_file("d", testing::text_of(deck, line_end));
   Lines out;
   for (const Diagnostic& d : check_deck((sb.dir() / "d").string())) {
     out.push_back(format_diagnostic("d", d));

@@ -213,10 +213,10 @@ find_unprivileged_user() {
   return 0
 }
 
-# The command prefix that runs the program with its address space limited to 64 MiB, four
-# times what a run needs. Returns 1 (skip) where the program cannot start within it (a
-# sanitizer build reserves far more).
-memory_limit=(bash -c 'ulimit -v 65536; exec "$0"')
+# The command prefix that runs the program (and its arguments) with its address space limited
+# to 64 MiB, four times what a run needs. Returns 1 (skip) where the program cannot start
+# within it (a sanitizer build reserves far more).
+memory_limit=(bash -c 'ulimit -v 65536; exec "$0" "$@"')
 memory_limit_works() {
   local probe_status
   (cd "$top" && "${memory_limit[@]}" "$program" </dev/null >/dev/null 2>"$top/probe.stderr")
@@ -470,7 +470,7 @@ case "$name" in
     memory_limit_works || exit 77
     three_node_deck 0 >"$run_dir/d.deck"
     limited() {
-      (cd "$run_dir" && ulimit -v 65536 && exec "$program" "$@" </dev/null >"$top/console" \
+      (cd "$run_dir" && "${memory_limit[@]}" "$program" "$@" </dev/null >"$top/console" \
         2>"$top/stderr")
       status=$?
     }

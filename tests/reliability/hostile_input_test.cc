@@ -8,14 +8,13 @@
 #include "input/cvi_run.h"
 #include "model/run_end.h"
 #include "model/store.h"
+#include "support/text.h"
 #include "textio/units.h"
 
 namespace cvsim {
 namespace {
 
-std::string first_line(const std::string& text) {
-  return text.substr(0, text.find('\n'));
-}
+using testing::first_line;
 
 // The three-node deck with line `n` (1-based) replaced.
 std::vector<std::string> with_line(int n, std::string line) {

@@ -19,6 +19,7 @@
 #include "input/cvi_run.h"
 #include "model/run_end.h"
 #include "support/sandbox.h"
+#include "support/text.h"
 #include "textio/units.h"
 
 namespace {
@@ -59,6 +60,7 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace cvsim {
 namespace {
 
+using testing::count_of;
 using testing::Sandbox;
 
 // The three-node network with every line shorter than a string holds without allocating, so
@@ -149,12 +151,6 @@ std::string saved_after_three_steps() {
                                   "r.cvr", "--no-summary"}),
             exit_normal);
   return sb.read_file("r.cvr");
-}
-
-int count_of(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
 }
 
 // Every allocation of the command, failing alone or with every one after it: the failure is

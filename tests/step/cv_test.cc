@@ -8,10 +8,13 @@
 #include "driver/run_state.h"
 #include "input/initial_state.h"
 #include "model/store.h"
+#include "physics/networks.h"
 #include "props/dprops.h"
 
 namespace cvsim {
 namespace {
+
+using physics::total_mass;
 
 // Internal liquid nodes of 10 ft3 at (p, h); mprt 0, so the step report never writes.
 void network(std::initializer_list<std::pair<real, real>> ph, real dt = 0.01f) {
@@ -42,12 +45,6 @@ void link(int i, int j, real k = 1.0f, real w = 0.0f, real zdh = 0.0f) {
   s.xi(l) = 100.0f;
   s.wlink(l) = w;
   s.zdh(l) = zdh;
-}
-
-double total_mass() {
-  double m = 0.0;
-  for (int i = 1; i <= store.nvols; ++i) m += double(store.vol(i)) * double(store.dvolm(i));
-  return m;
 }
 
 // Rest is kept to within rounding. A liquid's pressure is resolved only to the last-place unit

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/source_dir.h"
+#include "support/text.h"
 
 namespace cvsim::testing {
 
@@ -17,13 +17,6 @@ struct GoldenDeck {
   std::string text;
   int status;  // the case's expected exit status
 };
-
-inline std::string file_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 inline std::vector<GoldenDeck> golden_decks() {
   namespace fs = std::filesystem;

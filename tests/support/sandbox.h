@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "driver/run_state.h"
 #include "model/run_end.h"
+#include "support/text.h"
 #include "textio/units.h"
 
 namespace cvsim::testing {
@@ -47,19 +47,11 @@ class Sandbox {
   void write_file(const std::string& name, std::string_view content) const {
     std::ofstream(dir_ / name, std::ios::binary) << content;
   }
-  std::string read_file(const std::string& name) const {
-    std::ifstream f(dir_ / name, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
+  std::string read_file(const std::string& name) const { return file_text(dir_ / name); }
   bool exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
   std::string console() const { return read_file(".stdout"); }
   std::string errors() const { return read_file(".stderr"); }
-  std::string first_error_line() const {
-    const std::string e = errors();
-    return e.substr(0, e.find('\n'));
-  }
+  std::string first_error_line() const { return first_line(errors()); }
   const std::filesystem::path& dir() const { return dir_; }
 
  private:

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
+#include <ostream>
 
 #include "model/store.h"
 #include "step/phases.h"
@@ -112,6 +114,12 @@ struct AreaFactor {
   real rlink;
   bool open;
 };
+
+// The case's name in the test list, which would otherwise show the struct's bytes, padding
+// included, and so differ from build to build.
+void PrintTo(const AreaFactor& c, std::ostream* os) {
+  *os << "rlink " << std::setprecision(9) << c.rlink << (c.open ? " opens" : " closes");
+}
 
 class ClosedLinks : public Links, public ::testing::WithParamInterface<AreaFactor> {};
 
